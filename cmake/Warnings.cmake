@@ -1,0 +1,7 @@
+# Every target links oszibel_warnings, so one place decides how strict the build is.
+# No -ffast-math or relatives: the curve arithmetic relies on IEEE behaviour.
+add_library(oszibel_warnings INTERFACE)
+target_compile_options(oszibel_warnings INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+    -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual -Wcast-align
+    -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)

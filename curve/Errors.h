@@ -1,0 +1,42 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace oszibel {
+
+// Every failure the program reports to the user is a ProgramError; its message is what the
+// error box shows (the box adds the full stop).
+class ProgramError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A text that does not convert: "'%s' is not a valid integer value" and friends.
+class ConversionError : public ProgramError
+{
+public:
+    using ProgramError::ProgramError;
+};
+
+// A floating-point fault of the curve arithmetic.
+class FloatError : public ProgramError
+{
+public:
+    enum class Kind { DivisionByZero, Invalid, Overflow };
+    explicit FloatError(Kind kind);
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+// A generation whose step could never reach the end bound; refused before it starts.
+class StepError : public ProgramError
+{
+public:
+    using ProgramError::ProgramError;
+};
+
+} // namespace oszibel

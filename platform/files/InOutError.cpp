@@ -1,0 +1,81 @@
+#include "InOutError.h"
+
+#include <array>
+#include <cerrno>
+#include <string>
+
+namespace oszibel {
+
+namespace {
+
+struct NumberedMessage
+{
+    int code;
+    const char *message;
+};
+
+constexpr std::array Messages = {
+    NumberedMessage{InOutError::FileNotFound, "File not found"},
+    NumberedMessage{InOutError::InvalidFilename, "Invalid filename"},
+    NumberedMessage{InOutError::TooManyOpenFiles, "Too many open files"},
+    NumberedMessage{InOutError::FileAccessDenied, "File access denied"},
+    NumberedMessage{InOutError::ReadBeyondEndOfFile, "Read beyond end of file"},
+    NumberedMessage{InOutError::DiskFull, "Disk full"},
+    NumberedMessage{InOutError::InvalidNumericInput, "Invalid numeric input"},
+};
+
+std::string messageFor(int code)
+{
+    for (const auto &entry : Messages) {
+        if (entry.code == code)
+            return entry.message;
+    }
+    return "I/O error " + std::to_string(code);
+}
+
+struct ErrnoCode
+{
+    int errnoValue;
+    int code;
+};
+
+// The system's reasons, sorted into the numbers users know from the classic messages. A name
+// in a folder that does not exist is an invalid file name; a folder or a device where a file
+// was expected cannot be accessed as one.
+constexpr std::array ErrnoCodes = {
+    ErrnoCode{ENOENT, InOutError::FileNotFound},
+    ErrnoCode{ENOTDIR, InOutError::InvalidFilename},
+    ErrnoCode{ENAMETOOLONG, InOutError::InvalidFilename},
+    ErrnoCode{EINVAL, InOutError::InvalidFilename},
+    ErrnoCode{ELOOP, InOutError::InvalidFilename},
+    ErrnoCode{EMFILE, InOutError::TooManyOpenFiles},
+    ErrnoCode{ENFILE, InOutError::TooManyOpenFiles},
+    ErrnoCode{EACCES, InOutError::FileAccessDenied},
+    ErrnoCode{EPERM, InOutError::FileAccessDenied},
+    ErrnoCode{EROFS, InOutError::FileAccessDenied},
+    ErrnoCode{EISDIR, InOutError::FileAccessDenied},
+    ErrnoCode{ETXTBSY, InOutError::FileAccessDenied},
+    ErrnoCode{ENOSPC, InOutError::DiskFull},
+    ErrnoCode{EDQUOT, InOutError::DiskFull},
+    ErrnoCode{EFBIG, InOutError::DiskFull},
+};
+
+} // namespace
+
+InOutError::InOutError(int code)
+    : ProgramError(messageFor(code))
+    , m_code(code)
+{
+}
+
+int InOutError::codeForErrno(int errnoValue)
+{
+    for (const auto &entry : ErrnoCodes) {
+        if (entry.errnoValue == errnoValue)
+            return entry.code;
+    }
+    // Anything else (EIO and friends) keeps the system's own number.
+    return errnoValue;
+}
+
+} // namespace oszibel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Errors.h"
+
+namespace oszibel {
+
+// A failure of a text file (point file, value file), numbered like the classic run-time
+// library's input/output errors: 2 "File not found", 3 "Invalid filename", 5 "File access
+// denied", 100 "Read beyond end of file", 101 "Disk full", 106 "Invalid numeric input", and
+// "I/O error <n>" for any other number.
+class InOutError : public ProgramError
+{
+public:
+    explicit InOutError(int code);
+    int code() const { return m_code; }
+
+    static constexpr int FileNotFound = 2;
+    static constexpr int InvalidFilename = 3;
+    static constexpr int TooManyOpenFiles = 4;
+    static constexpr int FileAccessDenied = 5;
+    static constexpr int ReadBeyondEndOfFile = 100;
+    static constexpr int DiskFull = 101;
+    static constexpr int InvalidNumericInput = 106;
+
+    // The number for a system errno value.
+    static int codeForErrno(int errnoValue);
+    static InOutError fromErrno(int errnoValue) { return InOutError(codeForErrno(errnoValue)); }
+
+private:
+    int m_code;
+};
+
+} // namespace oszibel

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and starts Oszibel.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" "$root/build" -DOSZIBEL_TESTS=OFF -DOSZIBEL_BENCHMARKS=OFF >/dev/null
+exec "$root/build/app/oszibel" "$@"
