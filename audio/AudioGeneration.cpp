@@ -1,0 +1,51 @@
+#include "AudioGeneration.h"
+
+#include "CounterLoop.h"
+#include "ExtendedMath.h"
+#include "WaveSizeError.h"
+
+#include <cmath>
+
+namespace oszibel {
+
+namespace {
+
+// A little more than the estimate, so that a running sum ending a point or two later does not
+// double the storage for the last points.
+constexpr std::uint64_t EstimateSlack = 2;
+
+} // namespace
+
+std::uint64_t estimatedAudioPoints(const CurveParameters &parameters)
+{
+    // The counter runs from -h to h, h being Loops / 2 rounded half to even.
+    const Extended h = std::nearbyint(static_cast<Extended>(parameters.Loops) / 2.0L);
+    const Extended points = std::ceil((2.0L * h) / static_cast<Extended>(parameters.Steps));
+    if (!(points >= 1.0L))
+        return 1;
+    // Far beyond what any image can hold; keeps the conversion below in range.
+    if (points >= 0x1p62L)
+        return std::uint64_t {1} << 62;
+    return static_cast<std::uint64_t>(points);
+}
+
+WaveImage generateAudio(CurveKind kind, CurveParameters &parameters, PointLines &lines)
+{
+    checkCounterSteps(parameters);
+    WaveImage image(kind);
+    const std::uint64_t estimate = estimatedAudioPoints(parameters);
+    // Refused before the first point: a generation this long would also fill the memory
+    // with its lines long before the image reached the limit.
+    if (estimate > image.roomForPoints())
+        throw WaveSizeError();
+    image.reservePoints(estimate + EstimateSlack);
+    lines.reserveMore(static_cast<std::size_t>(estimate + EstimateSlack));
+    runAudioCounterLoop(kind, parameters, [&](const CurveParameters &p) {
+        image.appendPoint(p.X, p.Y);
+        lines.append({p.Counter, p.Loops, p.X, p.Y});
+    });
+    image.finish();
+    return image;
+}
+
+} // namespace oszibel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "CurveKind.h"
+#include "CurveParameters.h"
+#include "PointLines.h"
+#include "WaveImage.h"
+
+#include <cstdint>
+
+namespace oszibel {
+
+// One generation of the audio windows: refuses a step that could never end the loop, begins
+// the WAVE image, runs the counter start and the counter loop with the audio formulas, and
+// appends every point to the image and to the lines. The finished image is returned; an error
+// ends the generation with the points so far kept in the lines and the running values of the
+// failing point left in the parameters.
+WaveImage generateAudio(CurveKind kind, CurveParameters &parameters, PointLines &lines);
+
+// The number of points the counter loop gives with exact sums (at least one). The running
+// sum of the real loop can end a point earlier or later; this serves to make room up front.
+std::uint64_t estimatedAudioPoints(const CurveParameters &parameters);
+
+} // namespace oszibel
