@@ -77,7 +77,8 @@ std::string_view WaveImage::text() const
 
 void WaveImage::appendTag(std::string_view fourCharacters)
 {
-    m_bytes.insert(m_bytes.end(), fourCharacters.begin(), fourCharacters.end());
+    for (char c : fourCharacters)
+        m_bytes.push_back(static_cast<std::uint8_t>(c));
 }
 
 void WaveImage::append16(std::uint16_t value)
