@@ -2,6 +2,8 @@
 
 #include "Errors.h"
 
+#include <string>
+
 namespace oszibel {
 
 // A failure of a text file (point file, value file), numbered like the classic run-time
@@ -21,10 +23,17 @@ public:
     static constexpr int ReadBeyondEndOfFile = 100;
     static constexpr int DiskFull = 101;
     static constexpr int InvalidNumericInput = 106;
+    // A failing device ("I/O error 1117"), the classic number for what EIO reports.
+    static constexpr int DeviceError = 1117;
 
-    // The number for a system errno value.
+    // The number for a system errno value. A system number that happens to equal one of the
+    // named numbers above but means something else never borrows that number's message.
     static int codeForErrno(int errnoValue);
     static InOutError fromErrno(int errnoValue) { return InOutError(codeForErrno(errnoValue)); }
+
+    // As fromErrno, but tells a missing file (2) from a name whose folder does not exist (3),
+    // which the system reports alike as ENOENT.
+    static InOutError forPath(int errnoValue, const std::string &path);
 
 private:
     int m_code;

@@ -1,0 +1,196 @@
+#include "AtomicFile.h"
+#include "TestFiles.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace oszibel {
+namespace {
+
+using testing::readBytes;
+using testing::TestFolder;
+using testing::writeBytes;
+
+mode_t modeOf(const std::string &path)
+{
+    struct stat status
+    { };
+    if (::stat(path.c_str(), &status) != 0)
+        return 0;
+    return status.st_mode & 07777;
+}
+
+// Sets the umask for one test and puts the old one back.
+class ScopedUmask
+{
+public:
+    explicit ScopedUmask(mode_t mask)
+        : m_old(::umask(mask))
+    { }
+    ~ScopedUmask() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+class AtomicFileTest : public ::testing::Test
+{
+protected:
+    TestFolder folder;
+};
+
+TEST_F(AtomicFileTest, WritesExactlyTheBytesAndLeavesNothingElse)
+{
+    const struct
+    {
+        const char *name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"text", "Lissajou\r\n1000\r\n"},
+        {"every byte value",
+         [] {
+             std::string all;
+             for (int i = 0; i < 256; ++i)
+                 all += static_cast<char>(i);
+             return all;
+         }()},
+        {"larger than any buffer", std::string(3'000'000, 'x') + "end"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.path(std::string(c.name) + ".bin");
+        writeFileAtomically(path, c.bytes);
+        EXPECT_EQ(readBytes(path), c.bytes);
+    }
+    EXPECT_EQ(folder.names().size(), std::size(cases));
+}
+
+TEST_F(AtomicFileTest, NewFileGetsTheUmaskPermissionsReplacedFileKeepsItsOwn)
+{
+    ScopedUmask mask(027);
+    const std::string fresh = folder.path("fresh.osz");
+    writeFileAtomically(fresh, "new");
+    EXPECT_EQ(modeOf(fresh), 0640u);
+
+    const std::string old = folder.path("old.osz");
+    writeBytes(old, "old content that is longer");
+    ::chmod(old.c_str(), 0604);
+    writeFileAtomically(old, "new");
+    EXPECT_EQ(readBytes(old), "new");
+    EXPECT_EQ(modeOf(old), 0604u);
+    EXPECT_EQ(folder.names().size(), 2u);
+}
+
+TEST_F(AtomicFileTest, ReplacesTheFileALinkNamesAndKeepsTheLink)
+{
+    const std::string target = folder.path("target.osz");
+    const std::string link = folder.path("link.osz");
+    writeBytes(target, "old");
+    std::filesystem::create_symlink(target, link);
+    writeFileAtomically(link, "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(readBytes(target), "new");
+}
+
+TEST_F(AtomicFileTest, RefusesWhatCannotBeAFile)
+{
+    std::filesystem::create_directory(folder.path("sub"));
+    writeBytes(folder.path("plain"), "kept");
+    struct Case
+    {
+        const char *name;
+        std::string path;
+        int errnoValue;
+    };
+    const Case cases[] = {
+        {"folder", folder.path("sub"), EISDIR},
+        {"name ending in a slash", folder.path("sub") + "/", EISDIR},
+        {"missing folder", folder.path("missing/x.osz"), ENOENT},
+        {"folder part is a file", folder.path("plain/x.osz"), ENOTDIR},
+        {"empty name", "", ENOENT},
+        // A rename would replace the device node with a plain file.
+        {"device", "/dev/null", EACCES},
+        // A folder that even root cannot create files in.
+        {"folder that refuses new files", "/sys/oszibel-test.osz", EACCES},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            writeFileAtomically(c.path, "bytes");
+            ADD_FAILURE() << "no error";
+        } catch (const FileCreateError &error) {
+            EXPECT_EQ(error.errnoValue(), c.errnoValue);
+            EXPECT_EQ(error.what(),
+                      "Cannot create file \"" + c.path + "\". " + std::strerror(c.errnoValue));
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_EQ(folder.names(), (std::vector<std::string> {"plain", "sub"}));
+    EXPECT_EQ(readBytes(folder.path("plain")), "kept");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path("sub")));
+}
+
+TEST_F(AtomicFileTest, MessageNamesTheFileAndTheReason)
+{
+    try {
+        writeFileAtomically(folder.path("missing/Werte.osz"), "x");
+        FAIL() << "no error";
+    } catch (const FileCreateError &error) {
+        EXPECT_EQ(error.what(),
+                  "Cannot create file \"" + folder.path("missing/Werte.osz")
+                      + "\". No such file or directory");
+    }
+}
+
+// Root may write anything, so the child process gives its privileges up first.
+TEST_F(AtomicFileTest, WriteProtectedFileIsRefusedAndKept)
+{
+    testing::openToEveryone(folder.path());
+    const std::string path = folder.path("protected.osz");
+    writeBytes(path, "old");
+    ::chmod(path.c_str(), 0444);
+    EXPECT_EXIT(
+        {
+            testing::becomeUnprivileged();
+            try {
+                writeFileAtomically(path, "new");
+            } catch (const FileCreateError &error) {
+                std::fprintf(stderr, "%s\n", error.what());
+                std::_Exit(error.errnoValue() == EACCES ? 0 : 1);
+            }
+            std::_Exit(2);
+        },
+        ::testing::ExitedWithCode(0), "Cannot create file .*protected.osz.*Permission denied");
+    EXPECT_EQ(readBytes(path), "old");
+}
+
+// The file size limit makes the write fail halfway, as a full disk would.
+TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFileWholeAndCleansUp)
+{
+    const std::string path = folder.path("Werte.osz");
+    const std::string old = "old content\r\n";
+    writeBytes(path, old);
+    const auto writeBeyondTheLimit = [&path] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit {4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            writeFileAtomically(path, std::string(100'000, 'n'));
+        } catch (const FileCreateError &error) {
+            std::_Exit(error.errnoValue() == EFBIG ? 0 : 1);
+        }
+        std::_Exit(2);
+    };
+    EXPECT_EXIT(writeBeyondTheLimit(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(folder.names(), std::vector<std::string> {"Werte.osz"});
+}
+
+} // namespace
+} // namespace oszibel
