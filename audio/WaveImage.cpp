@@ -57,11 +57,14 @@ void WaveImage::reservePoints(std::uint64_t points)
 
 void WaveImage::appendPoint(std::int32_t x, std::int32_t y)
 {
-    if (MaxSize - m_bytes.size() < m_entrySize)
+    const std::size_t offset = m_bytes.size();
+    if (MaxSize - offset < m_entrySize)
         throw WaveSizeError();
-    append32(static_cast<std::uint32_t>(y));
+    // One resize per point rather than a push_back per byte: this runs millions of times.
+    m_bytes.resize(offset + m_entrySize);
+    put32(offset, static_cast<std::uint32_t>(y));
     if (m_lissajou)
-        append32(static_cast<std::uint32_t>(x));
+        put32(offset + 4, static_cast<std::uint32_t>(x));
 }
 
 void WaveImage::finish()
