@@ -20,6 +20,9 @@ public:
     // box and the window appears all the same), then shows, raises and activates it.
     void showForm();
 
+    // Places the window in the middle of the desktop's available area.
+    void centreOnDesktop();
+
 protected:
     virtual void FormShow() { }
     Dialogs &dialogs() const { return m_dialogs; }

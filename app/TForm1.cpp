@@ -1,0 +1,216 @@
+#include "TForm1.h"
+
+#include "CurveKind.h"
+#include "EventEdge.h"
+#include "Program.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <array>
+
+namespace oszibel {
+
+namespace {
+
+const QString ValueFileFilter = QStringLiteral("Oszibel File|*.osz|Alle Dateien|*.*");
+const QString PictureFilter = QStringLiteral(
+    "All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf|"
+    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+    "Icons (*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf|"
+    "Alle Dateien|*.*");
+
+// Which control of the shared place each selector text shows; any other text changes
+// nothing.
+struct SharedPlaceRow
+{
+    std::string_view selectorText;
+    bool memo;
+    bool lissajou;
+    bool sinus;
+    bool modulierterSinus;
+};
+
+constexpr std::array<SharedPlaceRow, 5> SharedPlace = {{
+    {PromptText, false, false, false, false},
+    {InstructionsText, true, false, false, false},
+    {LissajouText, false, true, false, false},
+    {SinusText, false, false, true, false},
+    {ModulierterSinusText, false, false, false, true},
+}};
+
+} // namespace
+
+TForm1::TForm1(Program &program_)
+    : Form(program_.dialogs)
+    , SaveDialog1(program_.dialogs, Dialogs::FileMode::Save, ValueFileFilter)
+    , OpenDialog1(program_.dialogs, Dialogs::FileMode::Open, ValueFileFilter)
+    , SavePictureDialog1(program_.dialogs, Dialogs::FileMode::SavePicture, PictureFilter)
+    , ColorDialog1(program_.dialogs)
+    , program(program_)
+    , parameters(program_.parameters)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Oszibel 3.7.0.0 Final ") + QString::fromUtf8(AuthorNotice));
+    QFont designFont(QStringLiteral("MS Sans Serif"));
+    designFont.setStyleHint(QFont::SansSerif);
+    designFont.setPointSize(8);
+    setFont(designFont);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+
+    buildLayout();
+    connectSelector();
+    connectFields();
+    connectCommands();
+    fitToContents();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate()
+{
+    parameters.X = 0;
+    parameters.Y = 0;
+    parameters.KindChanged = true;
+}
+
+QString TForm1::selectorText() const
+{
+    return ComboBox1->currentText();
+}
+
+void TForm1::setSelectorTextWithoutChange(const QString &text)
+{
+    ComboBox1->setEditText(text);
+}
+
+void TForm1::ComboBox1Change()
+{
+    parameters.KindChanged = true;
+    const std::string text = selectorText().toStdString();
+    for (const SharedPlaceRow &row : SharedPlace) {
+        if (text == row.selectorText) {
+            Memo1->setVisible(row.memo);
+            GroupBox1->setVisible(row.lissajou);
+            GroupBox2->setVisible(row.sinus);
+            GroupBox3->setVisible(row.modulierterSinus);
+            fitToContents();
+            return;
+        }
+    }
+}
+
+void TForm1::connectSelector()
+{
+    // When editing ends (focus leaves, Enter) with a text that equals an item, QComboBox
+    // makes that item current and reports it as activated, although the user picked nothing
+    // and the text did not change. Connecting before and after the combo box's own slot
+    // marks that stretch, so that only real picks run the handler.
+    auto *edit = new QLineEdit;
+    connect(edit, &QLineEdit::editingFinished, this, [this] { m_selectorFinishingEdit = true; });
+    ComboBox1->setLineEdit(edit);
+    connect(edit, &QLineEdit::editingFinished, this, [this] { m_selectorFinishingEdit = false; });
+    connect(ComboBox1, &QComboBox::activated, this, [this] {
+        if (!m_selectorFinishingEdit)
+            runEvent(dialogs(), [this] { ComboBox1Change(); });
+    });
+
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->addItems(
+        {QString::fromUtf8(InstructionsText.data(), InstructionsText.size()),
+         QString::fromUtf8(LissajouText.data(), LissajouText.size()),
+         QString::fromUtf8(SinusText.data(), SinusText.size()),
+         QString::fromUtf8(ModulierterSinusText.data(), ModulierterSinusText.size())});
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setEditText(QString::fromUtf8(PromptText.data(), PromptText.size()));
+
+    // Qt's completer pops up a list and replaces the typed letters; the selector instead
+    // completes inline and keeps them (selectorTextEdited).
+    edit->setCompleter(nullptr);
+    // Keys reach the line edit through the combo box, which holds the focus.
+    ComboBox1->installEventFilter(this);
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textEdited, this, &TForm1::selectorTextEdited);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == ComboBox1 || watched == ComboBox1->lineEdit())
+        && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        m_selectorKeyDeletes = key == Qt::Key_Backspace || key == Qt::Key_Delete;
+    }
+    return Form::eventFilter(watched, event);
+}
+
+// Inline completion: when the typed text begins an item (regardless of case), the rest of
+// that item is appended and selected, the typed letters staying as typed, so that "s"
+// becomes "sinus", which names no kind. Deleting completes nothing.
+void TForm1::selectorTextEdited(const QString &text)
+{
+    QLineEdit *edit = ComboBox1->lineEdit();
+    const bool deleting = m_selectorKeyDeletes;
+    m_selectorKeyDeletes = false;
+    if (!deleting && !text.isEmpty() && edit->cursorPosition() == text.size()) {
+        for (int i = 0; i < ComboBox1->count(); ++i) {
+            const QString item = ComboBox1->itemText(i);
+            if (item.size() > text.size() && item.startsWith(text, Qt::CaseInsensitive)) {
+                edit->setText(text + item.mid(text.size()));
+                edit->setSelection(static_cast<int>(text.size()),
+                                   static_cast<int>(item.size() - text.size()));
+                break;
+            }
+        }
+    }
+    runEvent(dialogs(), [this] { ComboBox1Change(); });
+}
+
+void TForm1::connectCommands()
+{
+    const std::array<std::pair<QAbstractButton *, void (TForm1::*)()>, 10> commands = {{
+        {SpeedButton1, &TForm1::SpeedButton1Click},
+        {SpeedButton2, &TForm1::SpeedButton2Click},
+        {SpeedButton3, &TForm1::SpeedButton3Click},
+        {SpeedButton4, &TForm1::SpeedButton4Click},
+        {SpeedButton5, &TForm1::SpeedButton5Click},
+        {SpeedButton6, &TForm1::SpeedButton6Click},
+        {SpeedButton7, &TForm1::SpeedButton7Click},
+        {SpeedButton8, &TForm1::SpeedButton8Click},
+        {SpeedButton9, &TForm1::SpeedButton9Click},
+        {Button1, &TForm1::Button1Click},
+    }};
+    for (const auto &[button, handler] : commands) {
+        connect(button, &QAbstractButton::clicked, this,
+                [this, handler = handler] { runEvent(dialogs(), [&] { (this->*handler)(); }); });
+    }
+}
+
+void TForm1::SpeedButton1Click()
+{
+    close();
+}
+
+void TForm1::SpeedButton9Click()
+{
+    program.dialogs.openWebAddress(QStringLiteral(OSZIBEL_HOMEPAGE));
+}
+
+// The control window is the main window: closing it, by "Exit" or the frame, ends the
+// program and with it every other window.
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    QCoreApplication::quit();
+}
+
+} // namespace oszibel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace oszibel {
+
+// One file dialog component of a window: its mode and filter are fixed when it is created,
+// and every run offers the name of the last confirmed run (empty at first).
+class FileDialog
+{
+public:
+    FileDialog(Dialogs &dialogs, Dialogs::FileMode mode, QString classicFilter = QString());
+
+    // Runs the dialog; the confirmed name is returned and remembered, cancelling keeps the
+    // remembered name.
+    std::optional<QString> execute();
+
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
+    Dialogs::FileMode mode() const { return m_mode; }
+    QString filter() const { return m_filter; }
+
+private:
+    Dialogs &m_dialogs;
+    Dialogs::FileMode m_mode;
+    QString m_filter;
+    QString m_fileName;
+};
+
+} // namespace oszibel

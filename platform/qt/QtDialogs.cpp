@@ -1,0 +1,95 @@
+#include "QtDialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace oszibel {
+
+namespace {
+
+QColor toQColor(Color color)
+{
+    // 0x00BBGGRR; system and special colours are never confirmed in the dialog, so their
+    // low bytes are as good a starting point as any.
+    return QColor(static_cast<int>(color & 0xFFU), static_cast<int>((color >> 8) & 0xFFU),
+                  static_cast<int>((color >> 16) & 0xFFU));
+}
+
+Color fromQColor(const QColor &color)
+{
+    return static_cast<Color>(color.red()) | (static_cast<Color>(color.green()) << 8)
+        | (static_cast<Color>(color.blue()) << 16);
+}
+
+} // namespace
+
+void QtDialogs::errorBox(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
+                    message + QLatin1Char('.'), QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+void QtDialogs::messageBox(const QString &text, const QString &caption)
+{
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+std::optional<Color> QtDialogs::chooseColor(Color initial)
+{
+    const QColor chosen = QColorDialog::getColor(toQColor(initial), QApplication::activeWindow());
+    if (!chosen.isValid())
+        return std::nullopt;
+    return fromQColor(chosen);
+}
+
+std::optional<QString> QtDialogs::fileName(FileMode mode, const QString &filter,
+                                           const QString &initialName)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(mode == FileMode::Open ? QFileDialog::AcceptOpen
+                                                : QFileDialog::AcceptSave);
+    // A typed name of a missing file is returned too; opening it is what fails.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    const QStringList filters = qtNameFilters(filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!initialName.isEmpty())
+        dialog.selectFile(initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString chosen = dialog.selectedFiles().constFirst();
+    // Like the classic platform dialogs, a confirmed run makes its folder the working
+    // directory, which is where the picture window's point file goes from then on.
+    QDir::setCurrent(QFileInfo(chosen).absolutePath());
+    return chosen;
+}
+
+void QtDialogs::openWebAddress(const QString &address)
+{
+    QDesktopServices::openUrl(QUrl(address));
+}
+
+QStringList QtDialogs::qtNameFilters(const QString &classicFilter)
+{
+    QStringList result;
+    const QStringList parts = classicFilter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        result.append(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return result;
+}
+
+} // namespace oszibel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Dialogs.h"
+
+namespace oszibel {
+
+// The real dialogs: Qt's message boxes, colour dialog and file dialogs, owned by whichever
+// window is active. The error box's caption is the application's display name, which the
+// program sets to its title at start.
+class QtDialogs : public Dialogs
+{
+public:
+    void errorBox(const QString &message) override;
+    void messageBox(const QString &text, const QString &caption) override;
+    std::optional<Color> chooseColor(Color initial) override;
+    std::optional<QString> fileName(FileMode mode, const QString &filter,
+                                    const QString &initialName) override;
+    void openWebAddress(const QString &address) override;
+
+    // "Name|*.a;*.b|Other|*.*" in Qt's form "Name (*.a *.b);;Other (*.*)". The names are kept
+    // whole, also when they carry their own parenthesised patterns; the dialog hides the
+    // pattern part that Qt needs, so the entries read as given.
+    static QStringList qtNameFilters(const QString &classicFilter);
+};
+
+} // namespace oszibel

@@ -1,0 +1,112 @@
+#include "ScriptedDialogs.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace oszibel {
+
+namespace {
+
+const char *modeName(Dialogs::FileMode mode)
+{
+    switch (mode) {
+    case Dialogs::FileMode::Open:
+        return "Open";
+    case Dialogs::FileMode::Save:
+        return "Save";
+    case Dialogs::FileMode::SavePicture:
+        return "SavePicture";
+    }
+    return "?";
+}
+
+} // namespace
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    EXPECT_TRUE(m_colorAnswers.empty())
+        << m_colorAnswers.size() << " scripted colour answer(s) were never asked for";
+    EXPECT_TRUE(m_fileAnswers.empty())
+        << m_fileAnswers.size() << " scripted file name answer(s) were never asked for";
+}
+
+void ScriptedDialogs::clearRecords()
+{
+    m_boxes.clear();
+    m_colorDialogs.clear();
+    m_fileDialogs.clear();
+    m_webAddresses.clear();
+}
+
+void ScriptedDialogs::tell(const QString &what)
+{
+    if (onShow)
+        onShow(what);
+}
+
+void ScriptedDialogs::errorBox(const QString &message)
+{
+    m_boxes.push_back(
+        {Box::Kind::Error, message + QLatin1Char('.'), QApplication::applicationDisplayName()});
+    tell(QStringLiteral("error box"));
+}
+
+void ScriptedDialogs::messageBox(const QString &text, const QString &caption)
+{
+    m_boxes.push_back({Box::Kind::Message, text, caption});
+    tell(QStringLiteral("message box"));
+}
+
+std::optional<Color> ScriptedDialogs::chooseColor(Color initial)
+{
+    m_colorDialogs.push_back(initial);
+    tell(QStringLiteral("colour dialog"));
+    if (m_colorAnswers.empty()) {
+        ADD_FAILURE() << "A colour dialog opened without a scripted answer (cancelled)";
+        return std::nullopt;
+    }
+    std::optional<Color> answer = m_colorAnswers.front();
+    m_colorAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedDialogs::fileName(FileMode mode, const QString &filter,
+                                                 const QString &initialName)
+{
+    m_fileDialogs.push_back({mode, filter, initialName});
+    tell(QStringLiteral("file dialog"));
+    if (m_fileAnswers.empty()) {
+        ADD_FAILURE() << "A file dialog (" << modeName(mode)
+                      << ") opened without a scripted answer (cancelled)";
+        return std::nullopt;
+    }
+    const bool confirmed = m_fileAnswers.front().has_value();
+    const QString name = confirmed ? *m_fileAnswers.front() : QString();
+    m_fileAnswers.pop_front();
+    if (!confirmed)
+        return std::nullopt;
+    return name;
+}
+
+void ScriptedDialogs::openWebAddress(const QString &address)
+{
+    m_webAddresses.push_back(address);
+    tell(QStringLiteral("web address"));
+}
+
+void PrintTo(const ScriptedDialogs::Box &box, std::ostream *out)
+{
+    *out << (box.kind == ScriptedDialogs::Box::Kind::Error ? "error box" : "message box") << " \""
+         << box.text.toStdString() << "\" captioned \"" << box.caption.toStdString() << '"';
+}
+
+void PrintTo(const ScriptedDialogs::FileRequest &request, std::ostream *out)
+{
+    *out << modeName(request.mode) << " dialog, filter \"" << request.filter.toStdString()
+         << "\", offering \"" << request.initialName.toStdString() << '"';
+}
+
+} // namespace oszibel

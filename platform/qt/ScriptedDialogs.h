@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <vector>
+
+namespace oszibel {
+
+// The dialogs of a test: answers are queued beforehand and used in order, every box and
+// dialog is recorded with exactly what it showed. A dialog without a queued answer, and an
+// answer left over when the object goes, fail the running test.
+class ScriptedDialogs : public Dialogs
+{
+public:
+    struct Box
+    {
+        enum class Kind { Error, Message };
+        Kind kind;
+        QString text; // as shown: an error box's text carries the added full stop
+        QString caption;
+        bool operator==(const Box &) const = default;
+    };
+
+    struct FileRequest
+    {
+        FileMode mode;
+        QString filter;
+        QString initialName;
+        bool operator==(const FileRequest &) const = default;
+    };
+
+    ScriptedDialogs() = default;
+    ~ScriptedDialogs() override;
+    ScriptedDialogs(const ScriptedDialogs &) = delete;
+    ScriptedDialogs &operator=(const ScriptedDialogs &) = delete;
+
+    void confirmColor(Color color) { m_colorAnswers.emplace_back(color); }
+    void cancelColor() { m_colorAnswers.emplace_back(std::nullopt); }
+    void confirmFileName(const QString &name) { m_fileAnswers.emplace_back(name); }
+    void cancelFileName() { m_fileAnswers.emplace_back(std::nullopt); }
+
+    const std::vector<Box> &boxes() const { return m_boxes; }
+    // The colour each colour dialog opened with.
+    const std::vector<Color> &colorDialogs() const { return m_colorDialogs; }
+    const std::vector<FileRequest> &fileDialogs() const { return m_fileDialogs; }
+    const std::vector<QString> &webAddresses() const { return m_webAddresses; }
+    std::size_t pendingAnswers() const { return m_colorAnswers.size() + m_fileAnswers.size(); }
+
+    // Forgets what was shown (not the queued answers).
+    void clearRecords();
+
+    // Told "error box", "message box", "colour dialog", "file dialog" or "web address"
+    // whenever one opens, so that a test can put it into its own record of events.
+    std::function<void(const QString &what)> onShow;
+
+    void errorBox(const QString &message) override;
+    void messageBox(const QString &text, const QString &caption) override;
+    std::optional<Color> chooseColor(Color initial) override;
+    std::optional<QString> fileName(FileMode mode, const QString &filter,
+                                    const QString &initialName) override;
+    void openWebAddress(const QString &address) override;
+
+private:
+    void tell(const QString &what);
+
+    std::deque<std::optional<Color>> m_colorAnswers;
+    std::deque<std::optional<QString>> m_fileAnswers;
+    std::vector<Box> m_boxes;
+    std::vector<Color> m_colorDialogs;
+    std::vector<FileRequest> m_fileDialogs;
+    std::vector<QString> m_webAddresses;
+};
+
+// Readable failure messages in tests.
+void PrintTo(const ScriptedDialogs::Box &box, std::ostream *out);
+void PrintTo(const ScriptedDialogs::FileRequest &request, std::ostream *out);
+
+} // namespace oszibel
