@@ -14,13 +14,16 @@ Form::Form(Dialogs &dialogs, QWidget *parent)
 
 void Form::showForm()
 {
-    if (!isVisible()) {
+    const bool wasHidden = !isVisible();
+    if (wasHidden) {
         // The show handler does the window's work; the window appears even when it fails,
         // with whatever the handler got done.
         runEvent(m_dialogs, [this] { FormShow(); });
-        centreOnDesktop();
     }
     show();
+    // Only a shown window knows its frame, which is what gets centred.
+    if (wasHidden)
+        centreOnDesktop();
     raise();
     activateWindow();
 }

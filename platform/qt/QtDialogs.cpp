@@ -11,23 +11,19 @@
 
 namespace oszibel {
 
-namespace {
-
-QColor toQColor(Color color)
+QColor QtDialogs::toQColor(Color color)
 {
-    // 0x00BBGGRR; system and special colours are never confirmed in the dialog, so their
-    // low bytes are as good a starting point as any.
+    // System and special colours are never confirmed in the dialog, so their low bytes are
+    // as good a starting point as any.
     return QColor(static_cast<int>(color & 0xFFU), static_cast<int>((color >> 8) & 0xFFU),
                   static_cast<int>((color >> 16) & 0xFFU));
 }
 
-Color fromQColor(const QColor &color)
+Color QtDialogs::fromQColor(const QColor &color)
 {
     return static_cast<Color>(color.red()) | (static_cast<Color>(color.green()) << 8)
         | (static_cast<Color>(color.blue()) << 16);
 }
-
-} // namespace
 
 void QtDialogs::errorBox(const QString &message)
 {
@@ -51,21 +47,28 @@ std::optional<Color> QtDialogs::chooseColor(Color initial)
     return fromQColor(chosen);
 }
 
-std::optional<QString> QtDialogs::fileName(FileMode mode, const QString &filter,
-                                           const QString &initialName)
+void QtDialogs::configureFileDialog(QFileDialog &dialog, FileMode mode, const QString &filter,
+                                    const QString &initialName)
 {
-    QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(mode == FileMode::Open ? QFileDialog::AcceptOpen
                                                 : QFileDialog::AcceptSave);
     // A typed name of a missing file is returned too; opening it is what fails.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setDefaultSuffix(QString());
     const QStringList filters = qtNameFilters(filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
     if (!initialName.isEmpty())
         dialog.selectFile(initialName);
+}
+
+std::optional<QString> QtDialogs::fileName(FileMode mode, const QString &filter,
+                                           const QString &initialName)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    configureFileDialog(dialog, mode, filter, initialName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = dialog.selectedFiles().constFirst();

@@ -2,6 +2,10 @@
 
 #include "Dialogs.h"
 
+#include <QColor>
+
+class QFileDialog;
+
 namespace oszibel {
 
 // The real dialogs: Qt's message boxes, colour dialog and file dialogs, owned by whichever
@@ -21,6 +25,15 @@ public:
     // whole, also when they carry their own parenthesised patterns; the dialog hides the
     // pattern part that Qt needs, so the entries read as given.
     static QStringList qtNameFilters(const QString &classicFilter);
+
+    // Mode, filter and offered name as every file dialog of the program has them: no default
+    // extension, no question before replacing a file, a missing file may be named.
+    static void configureFileDialog(QFileDialog &dialog, FileMode mode, const QString &filter,
+                                    const QString &initialName);
+
+    // Between the program's 0x00BBGGRR colours and Qt's.
+    static QColor toQColor(Color color);
+    static Color fromQColor(const QColor &color);
 };
 
 } // namespace oszibel

@@ -1,0 +1,79 @@
+#include "Form.h"
+#include "Errors.h"
+#include "ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+namespace oszibel {
+namespace {
+
+// A window whose show handler counts its runs and notes whether the window was visible
+// while it ran.
+class CountingForm : public Form
+{
+public:
+    using Form::Form;
+    int shows = 0;
+    bool visibleDuringShow = false;
+    bool fail = false;
+
+protected:
+    void FormShow() override
+    {
+        ++shows;
+        visibleDuringShow = isVisible();
+        if (fail)
+            throw ConversionError("'q' is not a valid integer value");
+    }
+};
+
+class FormTest : public ::testing::Test
+{
+protected:
+    ScriptedDialogs dialogs;
+    CountingForm form {dialogs};
+};
+
+TEST_F(FormTest, ShowHandlerRunsOnlyFromHiddenToVisible)
+{
+    form.showForm();
+    EXPECT_EQ(form.shows, 1);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.visibleDuringShow) << "the handler runs before the window appears";
+
+    form.showForm();
+    EXPECT_EQ(form.shows, 1) << "showing a visible window only brings it to the front";
+
+    // Closing a window only hides it; showing it again runs the handler again.
+    EXPECT_TRUE(form.close());
+    EXPECT_FALSE(form.isVisible());
+    form.showForm();
+    EXPECT_EQ(form.shows, 2);
+}
+
+TEST_F(FormTest, FailingShowHandlerIsReportedAndTheWindowAppearsAnyway)
+{
+    form.fail = true;
+    form.showForm();
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(dialogs.boxes().size(), 1U);
+    EXPECT_EQ(dialogs.boxes()[0].text, QStringLiteral("'q' is not a valid integer value."));
+}
+
+TEST_F(FormTest, WindowOpensCentredOnTheDesktop)
+{
+    form.resize(300, 200);
+    form.showForm();
+    const QPointF available
+        = QRectF(QGuiApplication::primaryScreen()->availableGeometry()).center();
+    const QPointF frame = QRectF(form.frameGeometry()).center();
+    EXPECT_NEAR(frame.x(), available.x(), 1.0);
+    EXPECT_NEAR(frame.y(), available.y(), 1.0);
+}
+
+} // namespace
+} // namespace oszibel

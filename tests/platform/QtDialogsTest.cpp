@@ -1,0 +1,122 @@
+#include "QtDialogs.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+
+#include <gtest/gtest.h>
+
+namespace oszibel {
+namespace {
+
+const QString ValueFilter = QStringLiteral("Oszibel File|*.osz|Alle Dateien|*.*");
+const QString PictureFilter = QStringLiteral(
+    "All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf|"
+    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+    "Icons (*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf|"
+    "Alle Dateien|*.*");
+
+struct FilterCase
+{
+    const char *name;
+    QString classic;
+    QStringList qt;
+};
+
+TEST(QtDialogs, ClassicFiltersBecomeQtNameFilters)
+{
+    const FilterCase cases[] = {
+        {"none", QString(), {}},
+        {"value files", ValueFilter, {"Oszibel File (*.osz)", "Alle Dateien (*.*)"}},
+        {"several patterns", QStringLiteral("Bilder|*.bmp;*.jpg"), {"Bilder (*.bmp *.jpg)"}},
+        {"dangling name without patterns",
+         QStringLiteral("Oszibel File|*.osz|Rest"),
+         {"Oszibel File (*.osz)"}},
+    };
+    for (const FilterCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QtDialogs::qtNameFilters(c.classic), c.qt);
+    }
+}
+
+// What the user reads in the dialog's list of file types is each entry's name as given,
+// also when the name carries patterns of its own.
+TEST(QtDialogs, FileDialogShowsEntryNamesAsGiven)
+{
+    const struct
+    {
+        const char *name;
+        QString filter;
+        QStringList shown;
+    } cases[] = {
+        {"value files", ValueFilter, {"Oszibel File", "Alle Dateien"}},
+        {"pictures",
+         PictureFilter,
+         {"All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)", "JPEG Image File (*.jpg)",
+          "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)", "Icons (*.ico)",
+          "Enhanced Metafiles (*.emf)", "Metafiles (*.wmf)", "Alle Dateien"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QtDialogs::configureFileDialog(dialog, Dialogs::FileMode::SavePicture, c.filter, {});
+        const auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        QStringList shown;
+        for (int i = 0; i < types->count(); ++i)
+            shown.append(types->itemText(i));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(types->currentIndex(), 0) << "the first entry is preselected";
+    }
+}
+
+TEST(QtDialogs, FileDialogModes)
+{
+    const struct
+    {
+        const char *name;
+        Dialogs::FileMode mode;
+        QFileDialog::AcceptMode accept;
+    } cases[] = {
+        {"open", Dialogs::FileMode::Open, QFileDialog::AcceptOpen},
+        {"save", Dialogs::FileMode::Save, QFileDialog::AcceptSave},
+        {"save picture", Dialogs::FileMode::SavePicture, QFileDialog::AcceptSave},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QtDialogs::configureFileDialog(dialog, c.mode, ValueFilter, QStringLiteral("werte"));
+        EXPECT_EQ(dialog.acceptMode(), c.accept);
+        // A missing file may be named, no extension is added, nothing asks before replacing.
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
+        EXPECT_TRUE(dialog.defaultSuffix().isEmpty());
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        ASSERT_FALSE(dialog.selectedFiles().isEmpty());
+        EXPECT_TRUE(dialog.selectedFiles().constFirst().endsWith(QStringLiteral("/werte")));
+    }
+}
+
+TEST(QtDialogs, ColoursKeepRedInTheLowestByte)
+{
+    const struct
+    {
+        const char *name;
+        Color color;
+        QColor qt;
+    } cases[] = {
+        {"black", 0x00000000, QColor(0, 0, 0)},
+        {"red", 0x000000FF, QColor(255, 0, 0)},
+        {"lime", 0x0000FF00, QColor(0, 255, 0)},
+        {"blue", 0x00FF0000, QColor(0, 0, 255)},
+        {"no name", 0x00123456, QColor(0x56, 0x34, 0x12)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QtDialogs::toQColor(c.color), c.qt);
+        EXPECT_EQ(QtDialogs::fromQColor(c.qt), c.color);
+    }
+}
+
+} // namespace
+} // namespace oszibel
