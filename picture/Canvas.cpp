@@ -161,14 +161,27 @@ void Canvas::drawFarLine(QPointF from, QPointF to)
 
 void Canvas::flushLines()
 {
-    if (m_polyline.empty())
+    if (m_polyline.size() < 2) {
+        m_polyline.clear();
         return;
+    }
     {
         QPainter painter(&m_image);
         painter.setPen(qtPen());
-        painter.drawPolyline(m_polyline.data(), static_cast<int>(m_polyline.size()));
+        if (m_penWidth <= 1) {
+            // Qt's thin polylines leave out a vertex's pixel now and then; single lines end
+            // on their end points, so every point of the curve shows.
+            m_lines.clear();
+            for (std::size_t i = 1; i < m_polyline.size(); ++i)
+                m_lines.emplace_back(m_polyline[i - 1], m_polyline[i]);
+            painter.drawLines(m_lines.data(), static_cast<int>(m_lines.size()));
+        } else {
+            // Wide lines with round caps and joins: the polyline covers what its lines would,
+            // at a fraction of the stroker's cost.
+            painter.drawPolyline(m_polyline.data(), static_cast<int>(m_polyline.size()));
+        }
     }
-    // The next line goes on from where this polyline ended.
+    // The next line goes on from where this one ended.
     m_polyline.clear();
 }
 

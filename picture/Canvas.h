@@ -3,6 +3,7 @@
 #include "Color.h"
 
 #include <QImage>
+#include <QLineF>
 #include <QPen>
 #include <QPointF>
 
@@ -16,9 +17,10 @@ namespace oszibel {
 // so that any point a curve produces can be handed in; what lies outside the bitmap is
 // clipped away.
 //
-// Consecutive lines of one pen are collected into a polyline and drawn together: the
-// stroker's cost is mostly per call, and a curve is millions of short lines. image() draws
-// whatever is still collected, so callers always see the finished picture.
+// Consecutive lines of one pen are collected and drawn together: the painter's cost is mostly
+// per call, and a curve is millions of short lines. The result is the same as drawing every
+// line on its own. image() draws whatever is still collected, so callers always see the
+// finished picture.
 class Canvas
 {
 public:
@@ -57,6 +59,7 @@ private:
     std::int64_t m_penX = 0;
     std::int64_t m_penY = 0;
     std::vector<QPointF> m_polyline;
+    std::vector<QLineF> m_lines;
 };
 
 } // namespace oszibel

@@ -1,0 +1,43 @@
+#include "GraphAnimation.h"
+
+#include "Canvas.h"
+#include "CounterLoop.h"
+#include "CurveFormulas.h"
+#include "PixelMapping.h"
+
+namespace oszibel {
+
+void GraphAnimation::start(CurveParameters &p)
+{
+    checkCounterSteps(p);
+    counterStart(p);
+    m_penPlaced = false;
+}
+
+bool GraphAnimation::advance(CurveParameters &p)
+{
+    advanceCounter(p);
+    return counterContinues(p);
+}
+
+void GraphAnimation::drawPoint(CurveKind kind, CurveParameters &p, Canvas &canvas)
+{
+    if (kind == CurveKind::None)
+        return;
+    const PixelMapping mapping(kind, canvas.width(), canvas.height(), p.Loops);
+    const PixelPosition previous = mapping(p.X, p.Y);
+    computeRunningPoint(kind, p, FormulaSet::Graph);
+    const PixelPosition pixel = mapping(p.X, p.Y);
+    canvas.setPenColor(p.PenColor);
+    canvas.setPenWidth(p.PenWidth);
+    if (!p.Antialias) {
+        canvas.setPixel(pixel.column, pixel.row, p.PenColor);
+    } else if (m_penPlaced) {
+        // The canvas keeps no position from one tick to the next.
+        canvas.moveTo(previous.column, previous.row);
+        canvas.lineTo(pixel.column, pixel.row);
+    }
+    m_penPlaced = true;
+}
+
+} // namespace oszibel

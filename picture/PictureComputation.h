@@ -1,0 +1,34 @@
+#pragma once
+
+#include "CurveKind.h"
+#include "CurveParameters.h"
+
+#include <cstdint>
+#include <string>
+
+namespace oszibel {
+
+class Canvas;
+
+// How far a picture came: the pass it was in and the counter value of that pass's last
+// iteration. The picture window names both in its caption, after a failure too.
+struct PictureProgress
+{
+    enum class Pass { NotStarted, Writing, Drawing };
+
+    Pass pass = Pass::NotStarted;
+    std::int32_t counter = 0;
+};
+
+// The picture window's whole work, without the window: the integer counter start (which
+// halves Loops), a writing pass that computes every point into the point file at
+// pointFilePath, and a drawing pass that reads the points back and draws them into the canvas,
+// as single pixels or, with Antialias, as a line through all of them in order. Nothing is
+// computed or drawn when kind is None, but both passes count through and the file is emptied.
+//
+// Errors are thrown as they happen (StepError before anything is touched, FloatError from a
+// formula, InOutError from the point file); progress then tells where, and the file is closed.
+void computePicture(CurveKind kind, CurveParameters &parameters, const std::string &pointFilePath,
+                    Canvas &canvas, PictureProgress &progress);
+
+} // namespace oszibel

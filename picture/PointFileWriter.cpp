@@ -1,0 +1,79 @@
+#include "PointFileWriter.h"
+
+#include "InOutError.h"
+
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace oszibel {
+
+namespace {
+
+constexpr std::size_t BufferSize = std::size_t {1} << 16;
+// "-9223372036854775808" and CR LF.
+constexpr std::size_t LongestLine = 22;
+
+} // namespace
+
+PointFileWriter::PointFileWriter(const std::string &path)
+    : m_buffer(std::make_unique<char[]>(BufferSize))
+{
+    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (m_fd < 0)
+        throw InOutError::fromErrno(errno);
+}
+
+PointFileWriter::~PointFileWriter()
+{
+    if (m_fd < 0)
+        return;
+    // Left without close(): a pass ended by an error. The points computed before it stay in
+    // the file, as they would with every line written at once; a second failure here has
+    // nobody left to report to.
+    try {
+        writeBuffer();
+    } catch (const InOutError &) {
+    }
+    ::close(m_fd);
+}
+
+void PointFileWriter::writeLine(std::int64_t value)
+{
+    if (BufferSize - m_used < LongestLine)
+        writeBuffer();
+    char *line = m_buffer.get() + m_used;
+    char *end = std::to_chars(line, line + LongestLine, value).ptr;
+    *end++ = '\r';
+    *end++ = '\n';
+    m_used = static_cast<std::size_t>(end - m_buffer.get());
+}
+
+void PointFileWriter::writeBuffer()
+{
+    std::size_t written = 0;
+    while (written < m_used) {
+        const ssize_t n = ::write(m_fd, m_buffer.get() + written, m_used - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw InOutError::fromErrno(errno);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    m_used = 0;
+}
+
+void PointFileWriter::close()
+{
+    if (m_fd < 0)
+        return;
+    writeBuffer();
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        throw InOutError::fromErrno(errno);
+}
+
+} // namespace oszibel

@@ -1,0 +1,409 @@
+#include "PictureComputation.h"
+
+#include "Canvas.h"
+#include "Errors.h"
+#include "InOutError.h"
+#include "PictureTestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <numbers>
+#include <sstream>
+#include <vector>
+
+namespace oszibel {
+namespace {
+
+using test::inkedPixels;
+using test::Pixel;
+
+struct Point
+{
+    std::int64_t x, y;
+};
+
+class PictureComputationTest : public testing::Test
+{
+protected:
+    std::string pointFile() const { return m_folder.filePath("temp.txt").toStdString(); }
+
+    // The point file as lines, each checked to end in CR LF.
+    std::vector<std::string> fileLines() const
+    {
+        const std::string bytes = test::fileBytes(pointFile());
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        while (start < bytes.size()) {
+            const std::size_t end = bytes.find("\r\n", start);
+            EXPECT_NE(end, std::string::npos) << "unterminated last line";
+            if (end == std::string::npos)
+                break;
+            lines.push_back(bytes.substr(start, end - start));
+            start = end + 2;
+        }
+        return lines;
+    }
+
+    // The point file read with a reader of this test's own, pairing x and y lines.
+    std::vector<Point> filePoints() const
+    {
+        const std::vector<std::string> lines = fileLines();
+        EXPECT_EQ(lines.size() % 2, 0u);
+        std::vector<Point> points;
+        for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
+            points.push_back({parse(lines[i]), parse(lines[i + 1])});
+        return points;
+    }
+
+    static std::int64_t parse(const std::string &line)
+    {
+        std::int64_t value = 0;
+        const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), value);
+        EXPECT_TRUE(error == std::errc {} && end == line.data() + line.size()) << line;
+        return value;
+    }
+
+    QTemporaryDir m_folder;
+};
+
+// Parameters that keep every point of a 61 x 41 image inside it: 40 points, t = -19 to 20.
+CurveParameters smallCurve()
+{
+    CurveParameters p = test::panelDefaults();
+    p.Loops = 40;
+    p.Amplitude1 = 15;
+    p.Amplitude2 = 12;
+    p.Frequency1 = 7.0;
+    p.Frequency2 = 11.0;
+    p.PenColor = 0x000000FF; // red
+    return p;
+}
+
+TEST_F(PictureComputationTest, PointFileHoldsEveryPointOfEachKind)
+{
+    const struct
+    {
+        const char *name;
+        CurveKind kind;
+        std::function<void(CurveParameters &)> setUp;
+        std::int32_t firstT, step;
+        std::size_t points;
+        std::map<std::int32_t, Point> spots; // t -> point
+    } cases[] = {
+        {"Lissajou",
+         CurveKind::Lissajou,
+         [](CurveParameters &) {},
+         -499,
+         1,
+         1000,
+         {{1, {2, 2}}, {30, {50, 50}}, {90, {100, 100}}, {-499, {-66, -66}}, {500, {64, 64}}}},
+        {"Sinus",
+         CurveKind::Sinus,
+         [](CurveParameters &) {},
+         -499,
+         1,
+         1000,
+         {{-499, {-499, -66}}, {0, {0, 0}}, {30, {30, 50}}, {90, {90, 100}}, {500, {500, 64}}}},
+        {"modulierter Sinus",
+         CurveKind::ModulierterSinus,
+         [](CurveParameters &p) {
+             p.Frequency1 = 50.0;
+             p.Frequency2 = 10.0;
+         },
+         -499,
+         1,
+         1000,
+         {{0, {0, 0}},
+          {25, {2, 0}},
+          {75, {8, 7}},
+          {130, {13, -21}},
+          {-499, {-50, -68}},
+          {500, {50, -67}}}},
+        {"Sinus with a step of 3 overshoots the bound once",
+         CurveKind::Sinus,
+         [](CurveParameters &p) {
+             p.Loops = 10;
+             p.Steps = 3.4;
+         },
+         -2,
+         3,
+         4,
+         {{-2, {-2, -3}}, {7, {7, 12}}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CurveParameters p = test::panelDefaults();
+        c.setUp(p);
+        const std::int32_t halfBound = (p.Loops + 1) / 2;
+        Canvas canvas(101, 81);
+        PictureProgress progress;
+        computePicture(c.kind, p, pointFile(), canvas, progress);
+
+        EXPECT_EQ(fileLines().size(), 2 * c.points);
+        const std::vector<Point> points = filePoints();
+        ASSERT_EQ(points.size(), c.points);
+        if (c.kind == CurveKind::Sinus) {
+            for (std::size_t i = 0; i < points.size(); ++i)
+                ASSERT_EQ(points[i].x, c.firstT + static_cast<std::int64_t>(i) * c.step);
+        }
+        if (c.kind == CurveKind::Lissajou) {
+            for (const Point &point : points)
+                ASSERT_EQ(point.x, point.y);
+        }
+        for (const auto &[t, expected] : c.spots) {
+            SCOPED_TRACE(testing::Message() << "t = " << t);
+            const auto &point = points.at(static_cast<std::size_t>((t - c.firstT) / c.step));
+            EXPECT_EQ(point.x, expected.x);
+            EXPECT_EQ(point.y, expected.y);
+        }
+        EXPECT_EQ(p.Loops, halfBound) << "Loops keeps the halved value";
+        EXPECT_EQ(progress.pass, PictureProgress::Pass::Drawing);
+        EXPECT_EQ(progress.counter, c.firstT + static_cast<std::int32_t>(c.points - 1) * c.step);
+    }
+}
+
+TEST_F(PictureComputationTest, NoKindCountsThroughAndLeavesTheFileEmpty)
+{
+    std::ofstream(pointFile()) << "points of an earlier picture\r\n";
+    CurveParameters p = smallCurve();
+    p.X = 3;
+    p.Y = 4;
+    Canvas canvas(61, 41);
+    PictureProgress progress;
+    computePicture(CurveKind::None, p, pointFile(), canvas, progress);
+    EXPECT_TRUE(std::filesystem::exists(pointFile()));
+    EXPECT_EQ(test::fileBytes(pointFile()), "");
+    EXPECT_TRUE(inkedPixels(canvas.image()).empty());
+    EXPECT_EQ(progress.pass, PictureProgress::Pass::Drawing);
+    EXPECT_EQ(progress.counter, 20);
+    EXPECT_EQ(p.X, 3);
+    EXPECT_EQ(p.Y, 4);
+}
+
+// Where each kind puts a point on a 61 x 41 image: the middle is (30, 20), and "Sinus" is
+// shifted right by the half bound 20 instead.
+struct KindOnSmallImage
+{
+    const char *name;
+    CurveKind kind;
+    std::int64_t columnOffset;
+};
+
+constexpr KindOnSmallImage SmallImageKinds[] = {
+    {"Lissajou", CurveKind::Lissajou, 30},
+    {"Sinus", CurveKind::Sinus, 20},
+    {"modulierter Sinus", CurveKind::ModulierterSinus, 30},
+};
+constexpr std::int64_t RowOffset = 20;
+
+TEST_F(PictureComputationTest, PixelModeSetsEveryPointsPixelInThePenColour)
+{
+    for (const auto &kind : SmallImageKinds) {
+        SCOPED_TRACE(kind.name);
+        CurveParameters p = smallCurve();
+        Canvas canvas(61, 41);
+        PictureProgress progress;
+        computePicture(kind.kind, p, pointFile(), canvas, progress);
+
+        std::set<Pixel> expected;
+        for (const Point &point : filePoints()) {
+            expected.insert({static_cast<int>(point.x + kind.columnOffset),
+                             static_cast<int>(point.y + RowOffset)});
+        }
+        const QImage &image = canvas.image();
+        EXPECT_EQ(inkedPixels(image), expected);
+        for (const auto &[x, y] : expected)
+            EXPECT_EQ(image.pixel(x, y), qRgb(255, 0, 0));
+        EXPECT_EQ(canvas.penColor(), p.PenColor);
+        EXPECT_EQ(canvas.penWidth(), p.PenWidth);
+    }
+}
+
+TEST_F(PictureComputationTest, LineModeJoinsAllPointsInOrderFromTheFirst)
+{
+    for (const auto &kind : SmallImageKinds) {
+        SCOPED_TRACE(kind.name);
+        CurveParameters p = smallCurve();
+        p.Antialias = true;
+        Canvas canvas(61, 41);
+        PictureProgress progress;
+        computePicture(kind.kind, p, pointFile(), canvas, progress);
+        const std::vector<Point> points = filePoints();
+        ASSERT_EQ(points.size(), 40u);
+
+        // The same lines drawn one by one from the first point to the last.
+        Canvas expected(61, 41);
+        expected.setPenColor(p.PenColor);
+        expected.moveTo(points.front().x + kind.columnOffset, points.front().y + RowOffset);
+        for (const Point &point : points)
+            expected.lineTo(point.x + kind.columnOffset, point.y + RowOffset);
+        EXPECT_EQ(canvas.image(), expected.image());
+        EXPECT_FALSE(test::isInked(canvas.image(), 0, 0)) << "no line from the corner";
+    }
+}
+
+TEST_F(PictureComputationTest, LineModeDrawsTheLastPointsToo)
+{
+    // A flat sine: the points lie on the middle row at columns 1 to 40, one after another.
+    CurveParameters p = smallCurve();
+    p.Amplitude1 = 0;
+    p.Antialias = true;
+    Canvas canvas(61, 41);
+    PictureProgress progress;
+    computePicture(CurveKind::Sinus, p, pointFile(), canvas, progress);
+    std::set<Pixel> row;
+    for (int x = 1; x <= 40; ++x)
+        row.insert({x, 20});
+    EXPECT_EQ(inkedPixels(canvas.image()), row);
+}
+
+TEST_F(PictureComputationTest, WidePensWidenLinesButNotPixels)
+{
+    CurveParameters p = smallCurve();
+    p.Amplitude1 = 0;
+    p.PenWidth = 3;
+    Canvas pixels(61, 41);
+    PictureProgress progress;
+    computePicture(CurveKind::Sinus, p, pointFile(), pixels, progress);
+    EXPECT_EQ(inkedPixels(pixels.image()).size(), 40u);
+
+    p = smallCurve();
+    p.Amplitude1 = 0;
+    p.PenWidth = 3;
+    p.Antialias = true;
+    Canvas lines(61, 41);
+    computePicture(CurveKind::Sinus, p, pointFile(), lines, progress);
+    for (int x = 2; x <= 39; ++x) {
+        for (int y = 19; y <= 21; ++y)
+            ASSERT_TRUE(test::isInked(lines.image(), x, y)) << x << "," << y;
+    }
+    EXPECT_FALSE(test::isInked(lines.image(), 20, 17));
+    EXPECT_FALSE(test::isInked(lines.image(), 20, 23));
+}
+
+TEST_F(PictureComputationTest, ErrorsEndThePassAndTellWhere)
+{
+    const struct
+    {
+        const char *name;
+        CurveKind kind;
+        std::function<void(CurveParameters &)> setUp;
+        const char *message;
+        PictureProgress::Pass pass;
+        std::int32_t counter;
+        std::size_t linesWritten;
+    } cases[] = {
+        {"fade at t = 0", CurveKind::Lissajou,
+         [](CurveParameters &p) {
+             p.Loops = 10;
+             p.FadeOn = true;
+         },
+         "Floating point division by zero", PictureProgress::Pass::Writing, 0, 8},
+        {"fade 0 at t = 0", CurveKind::Sinus,
+         [](CurveParameters &p) {
+             p.Loops = 10;
+             p.FadeOn = true;
+             p.Fade1 = 0.0;
+         },
+         "Invalid floating point operation", PictureProgress::Pass::Writing, 0, 8},
+        {"carrier frequency 0", CurveKind::ModulierterSinus,
+         [](CurveParameters &p) {
+             p.Loops = 10;
+             p.Frequency1 = 0.0;
+         },
+         "Floating point division by zero", PictureProgress::Pass::Writing, -4, 0},
+        {"a point beyond 32 bits", CurveKind::Lissajou,
+         [](CurveParameters &p) {
+             p.Loops = 10;
+             p.Steps = 2.0;
+             p.FadeOn = true;
+             p.Fade1 = 1e12;
+         },
+         "Invalid numeric input", PictureProgress::Pass::Drawing, -3, 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CurveParameters p = test::panelDefaults();
+        p.Antialias = true;
+        c.setUp(p);
+        Canvas canvas(61, 41);
+        PictureProgress progress;
+        try {
+            computePicture(c.kind, p, pointFile(), canvas, progress);
+            ADD_FAILURE() << "no error";
+        } catch (const ProgramError &error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        EXPECT_EQ(progress.pass, c.pass);
+        EXPECT_EQ(progress.counter, c.counter);
+        EXPECT_EQ(fileLines().size(), c.linesWritten);
+        EXPECT_TRUE(inkedPixels(canvas.image()).empty());
+        // The file was closed on the way out: the next picture can use it again.
+        CurveParameters next = smallCurve();
+        computePicture(CurveKind::Sinus, next, pointFile(), canvas, progress);
+        EXPECT_EQ(fileLines().size(), 80u);
+    }
+}
+
+TEST_F(PictureComputationTest, PointBeyond32BitsIsWrittenInFull)
+{
+    CurveParameters p = test::panelDefaults();
+    p.Loops = 10;
+    p.Steps = 2.0;
+    p.FadeOn = true;
+    p.Fade1 = 1e12;
+    Canvas canvas(61, 41);
+    PictureProgress progress;
+    EXPECT_THROW(computePicture(CurveKind::Lissajou, p, pointFile(), canvas, progress), InOutError);
+    const std::vector<Point> points = filePoints();
+    ASSERT_EQ(points.size(), 5u);
+    // t = -3: 100 sin(-3 degrees) * (1e12 / -3), far beyond 32 bits.
+    const double sine = std::sin(-3.0 * std::numbers::pi / 180.0);
+    EXPECT_NEAR(static_cast<double>(points.front().x), 100.0 * sine * (1e12 / -3.0), 1e3);
+    EXPECT_EQ(points.front().y, std::lround(100.0 * sine * (1.0 / -3.0)));
+}
+
+TEST_F(PictureComputationTest, UnwritableFolderFailsBeforeAnyPass)
+{
+    if (std::ofstream("/sys/temp.txt"))
+        GTEST_SKIP() << "/sys is writable here";
+    CurveParameters p = smallCurve();
+    Canvas canvas(61, 41);
+    PictureProgress progress;
+    try {
+        computePicture(CurveKind::Lissajou, p, "/sys/temp.txt", canvas, progress);
+        FAIL() << "no error";
+    } catch (const InOutError &error) {
+        EXPECT_STREQ(error.what(), "File access denied");
+    }
+    EXPECT_EQ(progress.pass, PictureProgress::Pass::NotStarted);
+    EXPECT_TRUE(inkedPixels(canvas.image()).empty());
+}
+
+TEST_F(PictureComputationTest, AStepThatRoundsToZeroIsRefusedBeforeTheFile)
+{
+    for (const double steps : {0.5, 0.2, 0.0, -3.0}) {
+        SCOPED_TRACE(steps);
+        CurveParameters p = smallCurve();
+        p.Steps = steps;
+        const CurveParameters before = p;
+        Canvas canvas(61, 41);
+        PictureProgress progress;
+        EXPECT_THROW(computePicture(CurveKind::Sinus, p, pointFile(), canvas, progress), StepError);
+        EXPECT_FALSE(std::filesystem::exists(pointFile()));
+        EXPECT_EQ(p, before);
+        EXPECT_EQ(progress.pass, PictureProgress::Pass::NotStarted);
+    }
+}
+
+} // namespace
+} // namespace oszibel
