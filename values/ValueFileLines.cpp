@@ -1,0 +1,47 @@
+#include "ValueFileLines.h"
+
+namespace oszibel {
+
+namespace {
+
+constexpr char LineFeed = '\n';
+constexpr char EndOfFileMark = '\x1A';
+
+} // namespace
+
+bool ValueFileLines::feed(std::string_view bytes)
+{
+    while (!m_complete) {
+        const auto special = bytes.find_first_of("\n\r\x1A");
+        append(bytes.substr(0, special));
+        if (special == std::string_view::npos)
+            break;
+        const char mark = bytes[special];
+        bytes.remove_prefix(special + 1);
+        if (mark == LineFeed)
+            endLine();
+        else if (mark == EndOfFileMark)
+            m_complete = true;
+        // A CR is dropped: before an LF it belongs to the line end, alone it is noise.
+    }
+    return !m_complete;
+}
+
+void ValueFileLines::append(std::string_view run)
+{
+    std::string &line = m_lines[m_current];
+    const std::size_t room = MaxLineLength - line.size();
+    if (run.size() > room) {
+        m_cut[m_current] = true;
+        run = run.substr(0, room);
+    }
+    line.append(run);
+}
+
+void ValueFileLines::endLine()
+{
+    ++m_current;
+    m_complete = m_current == LineCount;
+}
+
+} // namespace oszibel
