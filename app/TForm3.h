@@ -8,6 +8,7 @@ namespace oszibel {
 
 class PointMemo;
 class Program;
+class WaveImage;
 
 // The audio window: its show handler builds the curve's WAVE image, lists every point in the
 // memo and plays the image before it returns; its timer then hides the window again.
@@ -30,6 +31,8 @@ protected:
     void FormShow() override;
 
 private:
+    WaveImage generate();
+
     Program &m_program;
 };
 

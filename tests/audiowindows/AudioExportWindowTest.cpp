@@ -1,0 +1,208 @@
+#include "AudioWindowFixture.h"
+#include "FileDialog.h"
+#include "TForm5.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace oszibel {
+namespace {
+
+using testing::AudioWindowFixture;
+
+const QString InitialLine = QStringLiteral("Zum loeschen bitte klicken.");
+
+class AudioExportWindow : public AudioWindowFixture
+{
+protected:
+    TForm5 &form() { return *program.Form5; }
+    PointMemo &memo() { return *program.Form5->Memo1; }
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    static QByteArray contents(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Shows the window with its parameters as they stand and hides it again, as the user
+    // closing it would.
+    void generateOnce()
+    {
+        form().showForm();
+        form().close();
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(AudioExportWindow, CreatedHiddenWithItsDesignedLook)
+{
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_EQ(form().windowTitle(), "Audio speichern");
+    EXPECT_TRUE(form().windowFlags().testFlag(Qt::Tool));
+    EXPECT_EQ(form().size(), QSize(305, 289));
+    EXPECT_NE(memo().frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(lines(memo()), std::vector<QString> {InitialLine});
+    EXPECT_EQ(form().SaveDialog1->mode(), Dialogs::FileMode::Save);
+    EXPECT_TRUE(form().SaveDialog1->filter().isEmpty());
+}
+
+TEST_F(AudioExportWindow, SavesTheImageUnderTheChosenNameWithWav)
+{
+    ASSERT_TRUE(folder.isValid());
+    QComboBox &selector = *program.Form1->ComboBox1;
+    selector.setCurrentIndex(selector.findText("Sinus"));
+    bool cursorDuringDialog = true;
+    dialogs.onShow = [&](const QString &) {
+        cursorDuringDialog = QApplication::overrideCursor() != nullptr;
+    };
+    dialogs.confirmFileName(path("klang"));
+    program.Form1->Button1Click();
+
+    EXPECT_TRUE(dialogs.boxes().empty());
+    EXPECT_FALSE(cursorDuringDialog) << "no wait cursor over the dialog";
+    ASSERT_EQ(dialogs.fileDialogs().size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogs()[0],
+              (ScriptedDialogs::FileRequest {Dialogs::FileMode::Save, QString(), QString()}));
+    const QByteArray file = contents(path("klang.wav"));
+    ASSERT_EQ(file.size(), 4046);
+    EXPECT_EQ(file.left(4), "RIFF");
+    EXPECT_EQ(field32({file.begin(), file.end()}, 42), 4000u);
+    EXPECT_EQ(memo().lineCount(), 1001);
+    EXPECT_EQ(memo().lineText(1), "-499  von 500 x:-499 y:-66");
+    EXPECT_TRUE(form().isVisible()) << "the window stays open";
+    EXPECT_TRUE(player.played.empty());
+}
+
+TEST_F(AudioExportWindow, SuffixAndTheNameOfferedNextTime)
+{
+    ASSERT_TRUE(folder.isValid());
+    struct Case
+    {
+        const char *name;
+        QString chosen;
+        QString written;
+    };
+    const Case cases[] = {
+        {"plain name", "klang", "klang.wav"},
+        {"name with .wav", "ton.wav", "ton.wav"},
+        {"name with .WAV", "laut.WAV", "laut.WAV"},
+        {"same name again replaces the file", "klang", "klang.wav"},
+    };
+    QString offered;
+    std::int32_t loops = 2;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        selectWithStartValues("Sinus");
+        program.parameters.Loops = loops;
+        dialogs.clearRecords();
+        dialogs.confirmFileName(path(c.chosen));
+        generateOnce();
+        ASSERT_EQ(dialogs.fileDialogs().size(), 1u);
+        EXPECT_EQ(dialogs.fileDialogs()[0].initialName, offered);
+        // A different length every time shows which generation wrote the file.
+        EXPECT_EQ(contents(path(c.written)).size(), 46 + 4 * loops);
+        EXPECT_FALSE(QFile::exists(path(c.written + ".wav")));
+        offered = path(c.chosen);
+        loops += 2;
+    }
+}
+
+TEST_F(AudioExportWindow, CancelWritesNothing)
+{
+    ASSERT_TRUE(folder.isValid());
+    selectWithStartValues("Lissajou");
+    dialogs.cancelFileName();
+    generateOnce();
+    EXPECT_TRUE(dialogs.boxes().empty());
+    EXPECT_EQ(memo().lineCount(), 1001);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+TEST_F(AudioExportWindow, UnwritableTargetGivesTheErrorAndWritesNothing)
+{
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir("schreibgeschuetzt"));
+    const QString locked = path("schreibgeschuetzt");
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    const bool root = ::geteuid() == 0; // root writes into a read-only folder all the same
+    struct Case
+    {
+        const char *name;
+        QString chosen;
+        QString target;
+        bool applies;
+    };
+    const Case cases[] = {
+        {"folder that does not exist", path("fehlt/klang"), path("fehlt/klang.wav"), true},
+        {"read-only folder", locked + "/klang", locked + "/klang.wav", !root},
+        {"a folder of that name", path("ordner"), path("ordner.wav"), true},
+    };
+    ASSERT_TRUE(QDir(folder.path()).mkdir("ordner.wav"));
+    for (const Case &c : cases) {
+        if (!c.applies)
+            continue;
+        SCOPED_TRACE(c.name);
+        selectWithStartValues("Sinus");
+        dialogs.clearRecords();
+        dialogs.confirmFileName(c.chosen);
+        generateOnce();
+        ASSERT_EQ(dialogs.boxes().size(), 1u);
+        const QString expectedStart = "Cannot create file \"" + c.target + "\". ";
+        EXPECT_TRUE(dialogs.boxes()[0].text.startsWith(expectedStart))
+            << dialogs.boxes()[0].text.toStdString();
+        EXPECT_TRUE(dialogs.boxes()[0].text.endsWith("."));
+        EXPECT_FALSE(QFileInfo(c.target).isFile());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    QDir dir(locked);
+    EXPECT_TRUE(dir.isEmpty()) << "no temporary file left behind";
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+}
+
+TEST_F(AudioExportWindow, GenerationErrorsComeBeforeTheDialog)
+{
+    selectWithStartValues("Sinus");
+    program.parameters.Steps = 0.0;
+    generateOnce(); // no answer is scripted: a dialog would fail the test
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_TRUE(dialogs.fileDialogs().empty());
+    EXPECT_EQ(lines(memo()), std::vector<QString> {InitialLine});
+}
+
+TEST_F(AudioExportWindow, PressingAgainWhileOpenGeneratesNothing)
+{
+    ASSERT_TRUE(folder.isValid());
+    QComboBox &selector = *program.Form1->ComboBox1;
+    selector.setCurrentIndex(selector.findText("Sinus"));
+    dialogs.confirmFileName(path("klang"));
+    program.Form1->Button1Click();
+    ASSERT_TRUE(form().isVisible());
+    const QByteArray first = contents(path("klang.wav"));
+    dialogs.clearRecords();
+    program.Form1->Button1Click(); // no second answer is scripted
+    EXPECT_TRUE(dialogs.fileDialogs().empty());
+    EXPECT_EQ(memo().lineCount(), 1001);
+    EXPECT_EQ(contents(path("klang.wav")), first);
+}
+
+TEST_F(AudioExportWindow, ClickingTheMemoClearsIt)
+{
+    selectWithStartValues("Sinus");
+    program.parameters.Loops = 2;
+    dialogs.cancelFileName();
+    form().showForm();
+    ASSERT_EQ(memo().lineCount(), 3);
+    QTest::mouseClick(memo().viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(memo().lineCount(), 0);
+}
+
+} // namespace
+} // namespace oszibel

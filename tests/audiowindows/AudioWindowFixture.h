@@ -1,0 +1,100 @@
+#pragma once
+
+#include "PointMemo.h"
+#include "Program.h"
+#include "ScriptedDialogs.h"
+#include "SoundPlayer.h"
+#include "TForm1.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace oszibel::testing {
+
+// Keeps every image it is given, and what the program looked like while it played.
+class RecordingSoundPlayer : public SoundPlayer
+{
+public:
+    struct Played
+    {
+        std::vector<std::uint8_t> image;
+        bool waitCursor; // the wait cursor was up while the sound played
+    };
+
+    void playWave(std::span<const std::uint8_t> image) override
+    {
+        const QCursor *cursor = QApplication::overrideCursor();
+        played.push_back(
+            {{image.begin(), image.end()}, cursor != nullptr && cursor->shape() == Qt::WaitCursor});
+        if (onPlay)
+            onPlay();
+    }
+
+    std::vector<Played> played;
+    std::function<void()> onPlay;
+};
+
+// A whole fresh program with scripted dialogs, the recording player and "," as the decimal
+// separator.
+class AudioWindowFixture : public ::testing::Test
+{
+protected:
+    AudioWindowFixture()
+        : program(dialogs, player, QStringLiteral(","))
+    { }
+
+    // The start values of a curve panel, with the selector naming the kind.
+    void selectWithStartValues(const QString &selectorText)
+    {
+        program.Form1->setSelectorTextWithoutChange(selectorText);
+        CurveParameters &p = program.parameters;
+        p.Loops = 1000;
+        p.Steps = 1.0;
+        p.Amplitude1 = 100;
+        p.Amplitude2 = 100;
+        p.Frequency1 = 1.0;
+        p.Frequency2 = 1.0;
+        p.Phase1 = 0.0;
+        p.Phase2 = 0.0;
+        p.FadeOn = false;
+    }
+
+    static std::vector<QString> lines(const PointMemo &memo)
+    {
+        std::vector<QString> texts;
+        for (int row = 0; row < memo.lineCount(); ++row)
+            texts.push_back(memo.lineText(row));
+        return texts;
+    }
+
+    // Lets the event loop run until the condition holds or two seconds have passed.
+    template<class Condition>
+    static bool waitFor(Condition condition)
+    {
+        QDeadlineTimer deadline(2000);
+        while (!condition() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return condition();
+    }
+
+    static std::uint32_t field32(const std::vector<std::uint8_t> &image, std::size_t offset)
+    {
+        std::uint32_t value = 0;
+        for (std::size_t i = 4; i-- > 0;)
+            value = value << 8 | image.at(offset + i);
+        return value;
+    }
+
+    ScriptedDialogs dialogs;
+    RecordingSoundPlayer player;
+    Program program;
+};
+
+} // namespace oszibel::testing
