@@ -102,23 +102,28 @@ TEST_F(AtomicFileTest, RefusesWhatCannotBeAFile)
 {
     std::filesystem::create_directory(folder.path("sub"));
     writeBytes(folder.path("plain"), "kept");
+    const std::string fifo = folder.path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string device = testing::ownNullDevice(folder);
     struct Case
     {
         const char *name;
         std::string path;
         int errnoValue;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"folder", folder.path("sub"), EISDIR},
         {"name ending in a slash", folder.path("sub") + "/", EISDIR},
         {"missing folder", folder.path("missing/x.osz"), ENOENT},
         {"folder part is a file", folder.path("plain/x.osz"), ENOTDIR},
         {"empty name", "", ENOENT},
-        // A rename would replace the device node with a plain file.
-        {"device", "/dev/null", EACCES},
+        // A rename would replace the pipe or the device node with a plain file.
+        {"pipe", fifo, EACCES},
         // A folder that even root cannot create files in.
         {"folder that refuses new files", "/sys/oszibel-test.osz", EACCES},
     };
+    if (!device.empty())
+        cases.push_back({"device", device, EACCES});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         try {
@@ -130,10 +135,13 @@ TEST_F(AtomicFileTest, RefusesWhatCannotBeAFile)
                       "Cannot create file \"" + c.path + "\". " + std::strerror(c.errnoValue));
         }
     }
-    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
-    EXPECT_EQ(folder.names(), (std::vector<std::string> {"plain", "sub"}));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    if (!device.empty()) {
+        EXPECT_TRUE(std::filesystem::is_character_file(device));
+    }
     EXPECT_EQ(readBytes(folder.path("plain")), "kept");
     EXPECT_TRUE(std::filesystem::is_empty(folder.path("sub")));
+    EXPECT_EQ(folder.names().size(), device.empty() ? 3u : 4u);
 }
 
 TEST_F(AtomicFileTest, MessageNamesTheFileAndTheReason)

@@ -50,6 +50,10 @@ TEST_F(InputFileTest, OnlyARegularFileIsOpened)
     writeBytes(folder.path("plain"), "x");
     const std::string fifo = folder.path("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Reading leaves the system's device alone, but a reader that accepted it would read on.
+    std::string zero = testing::ownZeroDevice(folder);
+    if (zero.empty())
+        zero = "/dev/zero";
     struct Case
     {
         const char *name;
@@ -62,7 +66,7 @@ TEST_F(InputFileTest, OnlyARegularFileIsOpened)
         {"folder part is a file", folder.path("plain/x.osz"), "Invalid filename"},
         {"empty name", "", "Invalid filename"},
         {"folder", folder.path("sub"), "File access denied"},
-        {"endless device", "/dev/zero", "File access denied"},
+        {"endless device", zero, "File access denied"},
         {"pipe without writer", fifo, "File access denied"},
     };
     for (const auto &c : cases) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -67,6 +68,27 @@ inline std::string readBytes(const std::string &path)
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(file.gcount()));
     return bytes;
+}
+
+// A device node of our own in folder, so that a faulty writer can only ever replace that
+// one and never the system's. Empty when the system does not let us make one (not root).
+inline std::string ownDevice(const TestFolder &folder, const char *name, unsigned major,
+                             unsigned minor)
+{
+    const std::string path = folder.path(name);
+    if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(major, minor)) != 0)
+        return {};
+    return path;
+}
+
+// Like /dev/null and /dev/zero.
+inline std::string ownNullDevice(const TestFolder &folder)
+{
+    return ownDevice(folder, "null", 1, 3);
+}
+inline std::string ownZeroDevice(const TestFolder &folder)
+{
+    return ownDevice(folder, "zero", 1, 5);
 }
 
 // For death-test children only: tests run as root, and root passes every permission check,

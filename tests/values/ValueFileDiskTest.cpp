@@ -97,6 +97,8 @@ TEST_F(ValueFileDiskTest, FailuresAreReportedByCause)
     writeBytes(folder.path("plain"), "x");
     const std::string fifo = folder.path("pipe.osz");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A device of our own, so that a faulty writer could only replace that one.
+    const std::string device = testing::ownZeroDevice(folder);
 
     struct Case
     {
@@ -105,18 +107,19 @@ TEST_F(ValueFileDiskTest, FailuresAreReportedByCause)
         const char *readMessage;
         const char *writeMessage;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"missing file", folder.path("missing.osz"), "File not found", nullptr},
         {"missing folder", folder.path("missing/Werte.osz"), "Invalid filename",
          "Invalid filename"},
         {"folder part is a file", folder.path("plain/Werte.osz"), "Invalid filename",
          "Invalid filename"},
         {"folder", folder.path("Ordner.osz"), "File access denied", "File access denied"},
-        {"endless device", "/dev/zero", "File access denied", "File access denied"},
         {"pipe without writer", fifo, "File access denied", "File access denied"},
         {"folder that refuses new files", "/sys/oszibel-test.osz", "File not found",
          "File access denied"},
     };
+    if (!device.empty())
+        cases.push_back({"endless device", device, "File access denied", "File access denied"});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         try {
@@ -134,7 +137,9 @@ TEST_F(ValueFileDiskTest, FailuresAreReportedByCause)
             EXPECT_STREQ(error.what(), c.writeMessage);
         }
     }
-    EXPECT_TRUE(std::filesystem::is_character_file("/dev/zero"));
+    if (!device.empty()) {
+        EXPECT_TRUE(std::filesystem::is_character_file(device));
+    }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_TRUE(std::filesystem::is_empty(folder.path("Ordner.osz")));
 }
