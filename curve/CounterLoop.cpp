@@ -104,7 +104,7 @@ std::int64_t PictureCounter::count() const
             return 1;
         return (2 * bound + step - 1) / step;
     }
-    // Wrapping sequences have no simple closed form; they only come from steps near 2^31.
+    // Wrapping sequences have no simple closed form; they need a step above 2^30.
     std::int64_t visited = 0;
     forEach([&visited](std::int32_t) { ++visited; });
     return visited;

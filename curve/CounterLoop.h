@@ -10,8 +10,11 @@ namespace oszibel {
 // Counter start: h := round(Loops / 2.0); Counter := -h; Loops := h (low 32 bits).
 void counterStart(CurveParameters &p);
 
-// Refuses (StepError) a Steps with which Counter could never climb from -h to h: Steps <= 0,
-// or a step too small to change a counter of that magnitude. Call before counterStart.
+// Refuses (StepError) a Steps with which Counter could never climb from -h to h: Steps <= 0
+// or NaN ("Steps muss größer als 0 sein"), or a step too small to change a 64-bit counter of
+// that magnitude ("Steps ist zu klein: der Zähler käme nie von -h bis h"). Reads Loops before
+// it is halved and changes nothing, so the audio windows can call it before their header
+// arithmetic divides by Steps; runAudioCounterLoop calls it again, which is harmless.
 void checkCounterSteps(const CurveParameters &p);
 
 // One pass of the counter loop of the audio windows and the graph window:
@@ -28,11 +31,13 @@ template<class OnPoint>
 void runAudioCounterLoop(CurveKind kind, CurveParameters &p, OnPoint &&onPoint);
 
 // The picture window's integer counter: L := round(Loops / 2.0), Loops := L, the step is
-// round(Steps) as a 32-bit value. Refuses (StepError) a step of 0 or less.
+// round(Steps) as a 32-bit value. start() refuses (StepError) a step of 0 or less, before
+// Loops is touched: a Steps up to 0.5, or one whose low 32 bits are not positive (2^31);
+// a Steps beyond the 64-bit range fails with FloatError (invalid operation) the same way.
 struct PictureCounter
 {
     std::int32_t halfBound = 0; // L
-    std::int32_t step = 0;      // round(Steps), low 32 bits
+    std::int32_t step = 0; // round(Steps), low 32 bits
 
     static PictureCounter start(CurveParameters &p);
 
@@ -41,7 +46,9 @@ struct PictureCounter
     template<class Visit>
     void forEach(Visit &&visit) const;
 
-    // The number of counter values forEach visits.
+    // The number of counter values forEach visits (0 for a step of 0 or less). Closed form
+    // unless an addition can wrap past 2^31 - 1, which needs a step above 2^30; then it
+    // counts by walking the sequence.
     std::int64_t count() const;
 };
 

@@ -15,7 +15,9 @@ enum class FormulaSet { Audio, Graph, Picture };
 
 // The full 64-bit results of round() for the point at counter value t. X is computed on its
 // own so that a caller can store it before Y fails. For CurveKind::None nothing is computed:
-// callers keep their previous values and never call these.
+// callers keep their previous values and never call these (they return 0 if they are).
+// With FormulaSet::Picture, t is the picture window's integer counter: t - A and t + A are
+// then wrapping 64-bit integer sums. A fault throws FloatError.
 std::int64_t pointX(CurveKind kind, const CurveParameters &p, Extended t, FormulaSet set);
 std::int64_t pointY(CurveKind kind, const CurveParameters &p, Extended t, FormulaSet set);
 

@@ -84,6 +84,11 @@ TEST(RoundHalfEven, GoesToTheNearestIntegerAndHalvesToEven)
         {"2^62 + 0.5 rounds to the even 2^62", 0x1p62L + 0.5L, std::int64_t {1} << 62},
         {"largest int64", 0x1p63L - 1.0L, std::numeric_limits<std::int64_t>::max()},
         {"smallest int64", -0x1p63L, std::numeric_limits<std::int64_t>::min()},
+        {"-2^63 + 0.5 ties to the even -2^63", -0x1p63L + 0.5L,
+         std::numeric_limits<std::int64_t>::min()},
+        {"-2^63 + 1", -0x1p63L + 1.0L, std::numeric_limits<std::int64_t>::min() + 1},
+        {"-2^63 + 1.5 ties to the even -2^63 + 2", -0x1p63L + 1.5L,
+         std::numeric_limits<std::int64_t>::min() + 2},
         {"2^63 - 0.5 rounds up out of range", 0x1p63L - 0.5L, std::nullopt},
         {"2^63", 0x1p63L, std::nullopt},
         {"-2^63 - 1", -0x1p63L - 1.0L, std::nullopt},
@@ -197,6 +202,17 @@ TEST(CheckedArithmetic, KeepsTheExtendedSignificand)
     EXPECT_EQ(checkedAdd(LDBL_MAX, -LDBL_MAX), 0.0L);
     EXPECT_EQ(checkedMultiply(LDBL_MAX, 1.0L), LDBL_MAX);
     EXPECT_EQ(checkedDivide(-0.0L, 5.0L), 0.0L);
+}
+
+TEST(CheckedArithmetic, LetsNonFiniteOperandsCarryThrough)
+{
+    // Not a fault of the operation itself: what an operand already was passes on unchanged.
+    EXPECT_TRUE(std::isnan(checkedAdd(NaN, 1.0L)));
+    EXPECT_TRUE(std::isnan(checkedMultiply(2.0L, NaN)));
+    EXPECT_TRUE(std::isnan(checkedDivide(NaN, 3.0L)));
+    EXPECT_EQ(checkedAdd(Infinity, 1.0L), Infinity);
+    EXPECT_EQ(checkedMultiply(-2.0L, Infinity), -Infinity);
+    EXPECT_EQ(checkedSubtract(1.0L, Infinity), -Infinity);
 }
 
 TEST(StoreDouble, RoundsToTheNearestDoubleAndRefusesBeyondTheRange)
