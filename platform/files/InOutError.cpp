@@ -68,7 +68,6 @@ constexpr std::array ErrnoCodes = {
     ErrnoCode {ENOSPC, InOutError::DiskFull},
     ErrnoCode {EDQUOT, InOutError::DiskFull},
     ErrnoCode {EFBIG, InOutError::DiskFull},
-    ErrnoCode {EIO, InOutError::DeviceError},
 };
 
 bool isFolder(const std::string &path)

@@ -176,6 +176,7 @@ TEST_F(AtomicFileTest, WriteProtectedFileIsRefusedAndKept)
         },
         ::testing::ExitedWithCode(0), "Cannot create file .*protected.osz.*Permission denied");
     EXPECT_EQ(readBytes(path), "old");
+    EXPECT_EQ(folder.names(), std::vector<std::string> {"protected.osz"});
 }
 
 // The file size limit makes the write fail halfway, as a full disk would.

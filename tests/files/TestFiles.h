@@ -102,13 +102,12 @@ inline void becomeUnprivileged()
         std::_Exit(99);
 }
 
-// The folder must let the unprivileged user reach the files in it.
+// The folder must let the unprivileged user reach the files in it, and for a test of a
+// write-protected file also create files beside it, so that only the file's own protection
+// can stop a write.
 inline void openToEveryone(const std::filesystem::path &folder)
 {
-    using std::filesystem::perms;
-    std::filesystem::permissions(folder,
-                                 perms::owner_all | perms::group_read | perms::group_exec
-                                     | perms::others_read | perms::others_exec);
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
 }
 
 } // namespace oszibel::testing
