@@ -1,8 +1,14 @@
 #include "TForm2.h"
 
+#include "EventEdge.h"
 #include "Program.h"
+#include "RunningValuesCaption.h"
+#include "TForm1.h"
+#include "TextConversions.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace oszibel {
@@ -11,6 +17,7 @@ namespace {
 
 constexpr int ImageWidth = 1009;
 constexpr int ImageHeight = 753;
+constexpr int TickMilliseconds = 10;
 
 } // namespace
 
@@ -23,7 +30,10 @@ TForm2::TForm2(Program &program)
     setCursor(Qt::CrossCursor);
     setFixedSize(ImageWidth, ImageHeight);
     Timer1 = new QTimer(this);
-    Timer1->setInterval(10);
+    Timer1->setInterval(TickMilliseconds);
+    // A failing tick ends in the error box; the timer goes on as the tick left it.
+    connect(Timer1, &QTimer::timeout, this,
+            [this] { runEvent(dialogs(), [this] { Timer1Timer(); }); });
     FormCreate();
 }
 
@@ -47,16 +57,60 @@ void TForm2::FormShow()
     showing();
 }
 
-void TForm2::showing() { }
+void TForm2::showRunningValues()
+{
+    const CurveParameters &p = m_program.parameters;
+    const std::string counter
+        = generalDecimalText(p.Counter, m_program.decimalSeparator.toStdString());
+    setWindowTitle(QString::fromStdString(runningValuesCaption(
+        GraphCaptionPrefix, m_program.Form1->selectorText().toStdString(), p.X, p.Y, counter)));
+}
 
-void TForm2::Timer1Timer() { }
+void TForm2::showing()
+{
+    showRunningValues();
+    // A step that could never reach the end is refused here, before the timer runs.
+    m_animation.start(m_program.parameters);
+    m_paused = false;
+    Timer1->start();
+}
 
-void TForm2::Image1Click() { }
+void TForm2::Timer1Timer()
+{
+    CurveParameters &p = m_program.parameters;
+    // The values of the previous tick.
+    showRunningValues();
+    if (!m_animation.advance(p))
+        Timer1->stop();
+    const auto repaint = qScopeGuard([this] { update(); });
+    m_animation.drawPoint(curveKindOf(m_program.Form1->selectorText().toStdString()), p, Image1);
+}
+
+void TForm2::Image1Click()
+{
+    if (Timer1->isActive()) {
+        Timer1->stop();
+        m_paused = true;
+        setWindowTitle(windowTitle() + QStringLiteral(" PAUSE "));
+    } else if (m_paused) {
+        // Only a paused animation resumes: a finished one has nothing left to draw, and a
+        // timer started without the show handler's check might never stop.
+        m_paused = false;
+        Timer1->start();
+        setWindowTitle(windowTitle() + QStringLiteral(" PLAY "));
+    }
+}
 
 void TForm2::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawImage(0, 0, Image1.image());
+}
+
+void TForm2::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Image1Click();
 }
 
 } // namespace oszibel

@@ -2,6 +2,7 @@
 
 #include "Canvas.h"
 #include "Form.h"
+#include "GraphAnimation.h"
 
 class QTimer;
 
@@ -10,7 +11,8 @@ namespace oszibel {
 class Program;
 
 // The graph window: once shown it draws the curve point by point, one point per tick of its
-// timer, and goes on drawing while hidden until the counter reaches its end.
+// 10 ms timer, on the shared running values, and goes on drawing while hidden until the
+// counter reaches its end. Clicking the image pauses the animation and resumes it.
 class TForm2 : public Form
 {
     Q_OBJECT
@@ -19,9 +21,9 @@ public:
     explicit TForm2(Program &program);
 
     void FormCreate();
+    // The show handler: starts a new animation.
     void showing();
     void Timer1Timer();
-    // Pauses a running animation or resumes a paused one.
     void Image1Click();
     // The white rectangle over the whole image.
     void clearImage();
@@ -34,9 +36,15 @@ public:
 protected:
     void FormShow() override;
     void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void showRunningValues();
+
     Program &m_program;
+    GraphAnimation m_animation;
+    // Stopped by a click rather than by reaching the end.
+    bool m_paused = false;
 };
 
 } // namespace oszibel

@@ -1,8 +1,14 @@
 #include "TForm4.h"
 
+#include "BusyCursor.h"
+#include "PictureComputation.h"
 #include "Program.h"
+#include "RunningValuesCaption.h"
+#include "TForm1.h"
+#include "TextConversions.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 
 namespace oszibel {
 
@@ -10,6 +16,9 @@ namespace {
 
 constexpr int ImageWidth = 1009;
 constexpr int ImageHeight = 753;
+
+// Named without a folder: it lies in the working directory, which the file dialogs move.
+constexpr char PointFileName[] = "temp.txt";
 
 } // namespace
 
@@ -39,7 +48,26 @@ void TForm4::clearImage()
     update();
 }
 
-void TForm4::FormShow() { }
+void TForm4::FormShow()
+{
+    const BusyCursor busy;
+    const std::string selector = m_program.Form1->selectorText().toStdString();
+    const CurveParameters &p = m_program.parameters;
+    PictureProgress progress;
+    // Nothing is painted while the passes run, so only the caption of the last iteration is
+    // ever seen: it is set once, when the work ends, however it ends.
+    const auto showWhereItEnded = qScopeGuard([&] {
+        if (progress.pass != PictureProgress::Pass::NotStarted) {
+            const std::string_view prefix = progress.pass == PictureProgress::Pass::Writing
+                ? ComputingCaptionPrefix
+                : DrawingCaptionPrefix;
+            setWindowTitle(QString::fromStdString(
+                runningValuesCaption(prefix, selector, p.X, p.Y, integerText(progress.counter))));
+        }
+        update();
+    });
+    computePicture(curveKindOf(selector), m_program.parameters, PointFileName, Image1, progress);
+}
 
 void TForm4::paintEvent(QPaintEvent *)
 {

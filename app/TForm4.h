@@ -7,8 +7,10 @@ namespace oszibel {
 
 class Program;
 
-// The picture window: each time it is shown it computes the whole curve through the point
-// file and draws it into its image before it appears.
+// The picture window: each time it is shown it computes the whole curve of the selected kind
+// through the point file "temp.txt" in the working directory and draws it into its image,
+// before it appears. The work itself is computePicture's; the window adds the busy cursor, the
+// caption and the image on the screen.
 class TForm4 : public Form
 {
     Q_OBJECT

@@ -34,8 +34,7 @@ PointFileWriter::~PointFileWriter()
     // nobody left to report to.
     try {
         writeBuffer();
-    } catch (const InOutError &) {
-    }
+    } catch (const InOutError &) { }
     ::close(m_fd);
 }
 

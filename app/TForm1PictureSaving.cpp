@@ -1,0 +1,20 @@
+#include "TForm1.h"
+
+#include "PictureFile.h"
+#include "Program.h"
+#include "TForm2.h"
+#include "TForm4.h"
+
+namespace oszibel {
+
+// "Bild speichern": the graph window's picture, then the picture window's, each through its
+// own run of the same dialog. Cancelling skips that picture only; a failure ends the command.
+void TForm1::SpeedButton5Click()
+{
+    if (const auto name = SavePictureDialog1.execute())
+        savePicture(program.Form2->picture(), *name);
+    if (const auto name = SavePictureDialog1.execute())
+        savePicture(program.Form4->picture(), *name);
+}
+
+} // namespace oszibel
