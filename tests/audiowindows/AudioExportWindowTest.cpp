@@ -59,6 +59,7 @@ TEST_F(AudioExportWindow, SavesTheImageUnderTheChosenNameWithWav)
     ASSERT_TRUE(folder.isValid());
     QComboBox &selector = *program.Form1->ComboBox1;
     selector.setCurrentIndex(selector.findText("Sinus"));
+    program.Form1->ComboBox1Change(); // what picking an item runs
     bool cursorDuringDialog = true;
     dialogs.onShow = [&](const QString &) {
         cursorDuringDialog = QApplication::overrideCursor() != nullptr;
@@ -162,8 +163,11 @@ TEST_F(AudioExportWindow, UnwritableTargetGivesTheErrorAndWritesNothing)
         EXPECT_FALSE(QFileInfo(c.target).isFile());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
-    QDir dir(locked);
-    EXPECT_TRUE(dir.isEmpty()) << "no temporary file left behind";
+    // No temporary file left behind anywhere.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList {"ordner.wav", "schreibgeschuetzt"}));
+    EXPECT_TRUE(QDir(locked).isEmpty());
+    EXPECT_TRUE(QDir(path("ordner.wav")).isEmpty());
     ::chmod(QFile::encodeName(locked).constData(), 0755);
 }
 
@@ -182,6 +186,7 @@ TEST_F(AudioExportWindow, PressingAgainWhileOpenGeneratesNothing)
     ASSERT_TRUE(folder.isValid());
     QComboBox &selector = *program.Form1->ComboBox1;
     selector.setCurrentIndex(selector.findText("Sinus"));
+    program.Form1->ComboBox1Change(); // what picking an item runs
     dialogs.confirmFileName(path("klang"));
     program.Form1->Button1Click();
     ASSERT_TRUE(form().isVisible());

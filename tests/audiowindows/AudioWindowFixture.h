@@ -16,6 +16,14 @@
 #include <cstdint>
 #include <vector>
 
+#include <ostream>
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace oszibel::testing {
 
 // Keeps every image it is given, and what the program looked like while it played.

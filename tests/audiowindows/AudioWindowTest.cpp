@@ -43,11 +43,12 @@ TEST_F(AudioWindow, AudioCommandListsPlaysAndHidesAgain)
     {
         const char *kind;
         QString firstPoint;
+        QString lastPoint;
         std::size_t imageSize;
     };
     const Case cases[] = {
-        {"Sinus", "-499  von 500 x:-499 y:-66", 4046},
-        {"Lissajou", "-499  von 500 x:-66 y:-66", 8046},
+        {"Sinus", "-499  von 500 x:-499 y:-66", "500  von 500 x:500 y:64", 4046},
+        {"Lissajou", "-499  von 500 x:-66 y:-66", "500  von 500 x:64 y:64", 8046},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
@@ -56,6 +57,7 @@ TEST_F(AudioWindow, AudioCommandListsPlaysAndHidesAgain)
         // Through the control window: its panel's start values, the "Audio" command.
         QComboBox &selector = *program.Form1->ComboBox1;
         selector.setCurrentIndex(selector.findText(QString::fromUtf8(c.kind)));
+        program.Form1->ComboBox1Change(); // what picking an item runs
         ASSERT_EQ(program.Form1->selectorText(), QString::fromUtf8(c.kind));
         int linesWhilePlaying = -1;
         player.onPlay = [&] {
@@ -66,7 +68,7 @@ TEST_F(AudioWindow, AudioCommandListsPlaysAndHidesAgain)
         EXPECT_TRUE(dialogs.boxes().empty());
         ASSERT_EQ(memo().lineCount(), 1000);
         EXPECT_EQ(memo().lineText(0), c.firstPoint);
-        EXPECT_EQ(memo().lineText(999), "500  von 500 x:500 y:64");
+        EXPECT_EQ(memo().lineText(999), c.lastPoint);
         EXPECT_EQ(linesWhilePlaying, 1000) << "the lines come before the sound";
         ASSERT_EQ(player.played.size(), 1u);
         const std::vector<std::uint8_t> &image = player.played[0].image;
