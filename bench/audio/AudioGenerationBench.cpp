@@ -49,6 +49,12 @@ void ModulierterSinus(benchmark::State &state)
 {
     generation(state, CurveKind::ModulierterSinus);
 }
+// No formula runs for a selector naming no kind: what is left is the counter, the image and
+// the lines.
+void NoKind(benchmark::State &state)
+{
+    generation(state, CurveKind::None);
+}
 
 // The lines alone: their text is only made when the memo shows them.
 void PointLineText(benchmark::State &state)
@@ -64,6 +70,7 @@ void PointLineText(benchmark::State &state)
 BENCHMARK(oszibel::Lissajou)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(oszibel::Sinus)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(oszibel::ModulierterSinus)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(oszibel::NoKind)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(oszibel::PointLineText);
 
 BENCHMARK_MAIN();

@@ -1,0 +1,47 @@
+// The audio windows' memo: a generation's lines becoming rows, shown and scrolled to the end,
+// then cleared by a click. Offscreen, so it runs without a display.
+#include "PointMemo.h"
+
+#include <QApplication>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+namespace oszibel {
+namespace {
+
+void MemoMillionLines(benchmark::State &state)
+{
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    for (auto _ : state) {
+        PointMemo memo(QStringLiteral(","), {"Bitte auf Kreiere klicken!"});
+        memo.resize(305, 289);
+        memo.show();
+        memo.appendLines([count](PointLines &lines) {
+            lines.reserveMore(static_cast<std::size_t>(count));
+            for (std::int32_t i = 0; i < count; ++i)
+                lines.append({static_cast<double>(i - count / 2), count / 2, i, -i});
+            return 0;
+        });
+        QApplication::processEvents();
+        memo.repaint();
+        benchmark::DoNotOptimize(memo.verticalScrollBar()->value());
+        memo.clear();
+        QApplication::processEvents();
+    }
+}
+
+} // namespace
+} // namespace oszibel
+
+BENCHMARK(oszibel::MemoMillionLines)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
