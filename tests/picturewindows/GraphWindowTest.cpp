@@ -1,0 +1,228 @@
+#include "PictureWindowFixture.h"
+
+#include "CounterLoop.h"
+#include "Errors.h"
+#include "TForm2.h"
+
+#include <QTest>
+#include <QTimer>
+
+namespace oszibel::testing {
+namespace {
+
+constexpr int MiddleColumn = 504;
+constexpr int MiddleRow = 376;
+
+QString graphCaption(const char *kind, const char *x, const char *y, const char *counter)
+{
+    return QStringLiteral("Graph von: Art: ") + QString::fromUtf8(kind) + QStringLiteral("; x: ")
+        + QString::fromUtf8(x) + QStringLiteral("; y: ") + QString::fromUtf8(y)
+        + QStringLiteral("; Zählvariable: ") + QString::fromUtf8(counter);
+}
+
+class GraphWindow : public PictureWindowFixture
+{
+protected:
+    explicit GraphWindow(const QString &separator = QStringLiteral(","))
+        : PictureWindowFixture(separator)
+    { }
+
+    // Ticks by hand, as the timer would, until the timer is off; returns how many ran.
+    int tickToTheEnd(int limit = 100000)
+    {
+        int ticks = 0;
+        while (form.Timer1->isActive() && ticks < limit) {
+            form.Timer1Timer();
+            ++ticks;
+        }
+        return ticks;
+    }
+
+    TForm2 &form = *program.Form2;
+};
+
+class GraphWindowWithPoint : public GraphWindow
+{
+protected:
+    GraphWindowWithPoint()
+        : GraphWindow(QStringLiteral("."))
+    { }
+};
+
+TEST_F(GraphWindow, StartsIdleWithAWhiteImage)
+{
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Graph"));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.size(), QSize(1009, 753));
+    EXPECT_TRUE(isWhite(form.picture()));
+    EXPECT_EQ(form.Timer1->interval(), 10);
+    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_EQ(form.cursor().shape(), Qt::CrossCursor);
+}
+
+TEST_F(GraphWindow, ShowingStartsTheAnimationAndEachTickShowsThePreviousValues)
+{
+    selectWithStartValues(QStringLiteral("Lissajou"));
+    form.showForm();
+    EXPECT_EQ(form.windowTitle(), graphCaption("Lissajou", "0", "0", "0"));
+    EXPECT_TRUE(form.Timer1->isActive());
+    EXPECT_EQ(p.Counter, -500.0);
+    EXPECT_EQ(p.Loops, 500);
+
+    form.Timer1Timer();
+    EXPECT_EQ(form.windowTitle(), graphCaption("Lissajou", "0", "0", "-500"));
+    EXPECT_EQ(p.Counter, -499.0);
+    EXPECT_EQ(p.X, -66);
+    form.Timer1Timer();
+    EXPECT_EQ(form.windowTitle(), graphCaption("Lissajou", "-66", "-66", "-499"));
+
+    EXPECT_EQ(tickToTheEnd(), 998) << "1000 ticks in all";
+    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_EQ(p.Counter, 500.0);
+    EXPECT_EQ(p.X, 64);
+    EXPECT_EQ(form.windowTitle(), graphCaption("Lissajou", "66", "66", "499"))
+        << "the caption still shows the values from before the last tick";
+    EXPECT_TRUE(isInked(form.picture(), MiddleColumn + 64, MiddleRow + 64));
+    EXPECT_TRUE(isInked(form.picture(), MiddleColumn - 66, MiddleRow - 66));
+    EXPECT_FALSE(isInked(form.picture(), MiddleColumn + 10, MiddleRow - 10));
+}
+
+TEST_F(GraphWindow, FractionalCountersUseTheDecimalComma)
+{
+    selectWithStartValues(QStringLiteral("Sinus"));
+    p.Steps = 0.5;
+    form.showForm();
+    form.Timer1Timer();
+    form.Timer1Timer();
+    EXPECT_EQ(form.windowTitle(), graphCaption("Sinus", "-500", "-65", "-499,5"));
+    EXPECT_EQ(tickToTheEnd(), 1998) << "twice the ticks of a whole step";
+}
+
+TEST_F(GraphWindowWithPoint, FractionalCountersUseTheDecimalPoint)
+{
+    selectWithStartValues(QStringLiteral("Sinus"));
+    p.Steps = 0.5;
+    form.showForm();
+    form.Timer1Timer();
+    form.Timer1Timer();
+    EXPECT_EQ(form.windowTitle(), graphCaption("Sinus", "-500", "-65", "-499.5"));
+}
+
+TEST_F(GraphWindow, LineModeDrawsNoLineFromTheLaunchPoint)
+{
+    // Steps 3: the first tick lies above 1 - L; the point the launch left in X and Y is the
+    // middle of the image, which a circle of radius 100 round it never comes near.
+    selectWithStartValues(QStringLiteral("Lissajou"));
+    p.Loops = 720;
+    p.Steps = 3.0;
+    p.Phase1 = 1.5707963267948966;
+    p.Antialias = true;
+    form.showForm();
+    form.Timer1Timer();
+    EXPECT_TRUE(isWhite(form.picture())) << "the first point only places the pen";
+    tickToTheEnd();
+    EXPECT_TRUE(isInked(form.picture(), MiddleColumn + 100, MiddleRow));
+    for (int y = MiddleRow - 50; y <= MiddleRow + 50; ++y) {
+        for (int x = MiddleColumn - 50; x <= MiddleColumn + 50; ++x)
+            ASSERT_FALSE(isInked(form.picture(), x, y)) << x << "," << y;
+    }
+}
+
+TEST_F(GraphWindow, NoKindCountsToTheEndAndDrawsNothing)
+{
+    selectWithStartValues(QStringLiteral("Anleitung"));
+    p.Loops = 10;
+    p.X = 5;
+    p.Y = 6;
+    form.showForm();
+    EXPECT_EQ(tickToTheEnd(), 10);
+    EXPECT_EQ(p.X, 5);
+    EXPECT_EQ(p.Y, 6);
+    EXPECT_TRUE(isWhite(form.picture()));
+}
+
+TEST_F(GraphWindow, AStepThatNeverReachesTheEndStartsNoTimer)
+{
+    for (const double steps : {0.0, -2.0}) {
+        SCOPED_TRACE(steps);
+        dialogs.clearRecords();
+        selectWithStartValues(QStringLiteral("Sinus"));
+        p.Steps = steps;
+        form.hide();
+        form.showForm();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(form.Timer1->isActive());
+        ASSERT_EQ(errorTexts().size(), 1);
+        CurveParameters q = p;
+        try {
+            checkCounterSteps(q);
+            ADD_FAILURE() << "not refused";
+        } catch (const StepError &error) {
+            EXPECT_EQ(errorTexts().front(), QString::fromStdString(error.what()) + u'.');
+        }
+        EXPECT_EQ(p.Loops, 1000) << "refused before the counter start";
+    }
+}
+
+// The real timer: a failing tick shows the error box and the animation goes on, while the
+// window is hidden too.
+TEST_F(GraphWindow, TheTimerRunsOnPastAFailingTickAndWhileHidden)
+{
+    selectWithStartValues(QStringLiteral("Sinus"));
+    p.Loops = 10;
+    p.FadeOn = true;
+    form.showForm();
+    form.hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Timer1->isActive(); }, 5000));
+    EXPECT_EQ(p.Counter, 5.0);
+    EXPECT_EQ(errorTexts(), QStringList {QStringLiteral("Floating point division by zero.")});
+    // 100 sin(t degrees) / t rounds to 2 for every t from -4 to 5: all points lie at
+    // column t + 5 of one row, and the one at t = 0 is missing.
+    for (int t = -4; t <= 5; ++t)
+        EXPECT_EQ(isInked(form.picture(), t + 5, MiddleRow + 2), t != 0) << "t = " << t;
+}
+
+TEST_F(GraphWindow, ClickingTheImagePausesAndResumes)
+{
+    selectWithStartValues(QStringLiteral("Sinus"));
+    form.showForm();
+    form.Timer1Timer();
+    const QString caption = form.windowTitle();
+
+    QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(200, 200));
+    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_EQ(form.windowTitle(), caption + QStringLiteral(" PAUSE "));
+
+    QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(200, 200));
+    EXPECT_TRUE(form.Timer1->isActive());
+    EXPECT_EQ(form.windowTitle(), caption + QStringLiteral(" PAUSE  PLAY "));
+
+    form.Timer1Timer();
+    EXPECT_EQ(form.windowTitle(), graphCaption("Sinus", "-499", "-66", "-499"))
+        << "the next tick's caption replaces the marks";
+
+    tickToTheEnd();
+    const double end = p.Counter;
+    const QString endCaption = form.windowTitle();
+    form.Image1Click();
+    EXPECT_FALSE(form.Timer1->isActive()) << "a finished animation does not start again";
+    EXPECT_EQ(p.Counter, end);
+    EXPECT_EQ(form.windowTitle(), endCaption);
+}
+
+TEST_F(GraphWindow, ShowingAgainStartsAnewFromTheCurrentLoops)
+{
+    selectWithStartValues(QStringLiteral("Sinus"));
+    p.Loops = 20;
+    form.showForm();
+    tickToTheEnd();
+    form.hide();
+    form.clearImage();
+    form.showForm();
+    EXPECT_EQ(p.Loops, 5) << "the running value was halved again";
+    EXPECT_EQ(p.Counter, -5.0);
+    EXPECT_TRUE(form.Timer1->isActive());
+}
+
+} // namespace
+} // namespace oszibel::testing
