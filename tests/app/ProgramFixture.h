@@ -1,0 +1,66 @@
+#pragma once
+
+#include "CurveParameters.h"
+#include "Program.h"
+#include "ScriptedDialogs.h"
+#include "SoundPlayer.h"
+#include "TForm1.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class QAbstractButton;
+class QCheckBox;
+class QLineEdit;
+
+namespace oszibel {
+
+// Keeps what it was asked to play.
+class RecordingSoundPlayer : public SoundPlayer
+{
+public:
+    void playWave(std::span<const std::uint8_t> image) override
+    {
+        ++plays;
+        lastSize = image.size();
+    }
+    int plays = 0;
+    std::size_t lastSize = 0;
+};
+
+// A fresh program with scripted dialogs and its control window shown, as after start. The
+// log receives, in order, every field handler as it starts and every dialog as it opens.
+class ProgramFixture
+{
+public:
+    explicit ProgramFixture(const QString &decimalSeparator = QStringLiteral(","));
+    ~ProgramFixture();
+
+    // The user's actions on the real widgets.
+    static void typeKeys(QWidget *widget, const QString &text); // key by key
+    void replaceText(QLineEdit *field, const QString &text); // select all, type key by key
+    void pasteOver(QLineEdit *field, const QString &text); // select all, paste at once
+    void deleteAll(QLineEdit *field);
+    void click(QAbstractButton *button);
+    void pickSelectorItem(const QString &item);
+    void typeIntoSelector(const QString &text); // replaces the selector's whole text
+
+    QStringList errorTexts() const;
+    QStringList messageTexts() const;
+
+    ScriptedDialogs dialogs;
+    RecordingSoundPlayer player;
+    Program program;
+    TForm1 &form;
+    CurveParameters &p;
+    std::vector<std::string> log;
+};
+
+class ProgramTest : public ::testing::Test, public ProgramFixture
+{ };
+
+} // namespace oszibel
