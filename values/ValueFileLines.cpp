@@ -5,14 +5,27 @@ namespace oszibel {
 namespace {
 
 constexpr char LineFeed = '\n';
+constexpr char CarriageReturn = '\r';
 constexpr char EndOfFileMark = '\x1A';
+
+// The first LF, CR or end mark. A plain loop: find_first_of compares every byte with
+// every mark one by one, which makes a 100 MB line take seconds.
+std::size_t findMark(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == LineFeed || c == CarriageReturn || c == EndOfFileMark)
+            return i;
+    }
+    return std::string_view::npos;
+}
 
 } // namespace
 
 bool ValueFileLines::feed(std::string_view bytes)
 {
     while (!m_complete) {
-        const auto special = bytes.find_first_of("\n\r\x1A");
+        const auto special = findMark(bytes);
         append(bytes.substr(0, special));
         if (special == std::string_view::npos)
             break;

@@ -50,7 +50,8 @@ struct Replacement
     std::size_t consumed;
 };
 
-// One iconv conversion, open for the duration of one call.
+// One iconv conversion. Opening one costs more than converting a whole file, so each thread
+// keeps its two open (see below).
 class Converter
 {
 public:
@@ -70,6 +71,7 @@ public:
     template<class Replace>
     std::string run(std::string_view input, std::size_t outputSize, Replace &&replace)
     {
+        ::iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         std::string output(outputSize, '\0');
         char *in = const_cast<char *>(input.data());
         std::size_t inLeft = input.size();
@@ -101,7 +103,7 @@ constexpr std::size_t MaxUtf8PerByte = 3;
 
 std::string Windows1252::toUtf8(std::string_view bytes)
 {
-    Converter converter("UTF-8", "WINDOWS-1252");
+    thread_local Converter converter("UTF-8", "WINDOWS-1252");
     return converter.run(bytes, bytes.size() * MaxUtf8PerByte, [](std::string_view rest) {
         // Only the unassigned bytes are refused; each is U+0080 + its low bits, C2 xx in UTF-8.
         const char control[] = {'\xC2', rest[0]};
@@ -111,7 +113,7 @@ std::string Windows1252::toUtf8(std::string_view bytes)
 
 std::string Windows1252::fromUtf8(std::string_view text)
 {
-    Converter converter("WINDOWS-1252", "UTF-8");
+    thread_local Converter converter("WINDOWS-1252", "UTF-8");
     return converter.run(text, text.size(), [](std::string_view rest) {
         const std::size_t length = sequenceLength(rest);
         if (length == 2 && byteAt(rest, 0) == 0xC2 && isUnassigned(byteAt(rest, 1)))
