@@ -8,7 +8,9 @@
 #include "ValueFileLines.h"
 #include "Windows1252.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 namespace oszibel {
 
@@ -65,6 +67,8 @@ public:
 
     std::int32_t integer() { return convert(textToInteger, "integer"); }
     Color color() { return convert(textToColor, "integer"); }
+    // Files travel between users with either separator. No thousands separators are ever
+    // written, so a comma can only be the decimal one.
     double floatingPoint()
     {
         return convert(
