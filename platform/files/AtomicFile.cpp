@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace oszibel {
 
@@ -188,26 +189,61 @@ FileCreateError::FileCreateError(const std::string &path, int errnoValue)
     , m_errno(errnoValue)
 { }
 
+struct PendingFile::State
+{
+    State(const std::string &path, Target examined)
+        : givenPath(path)
+        , target(std::move(examined))
+        , folder(PathParts::of(target.path).folder)
+        , temporary(folder)
+    { }
+
+    std::string givenPath;
+    Target target;
+    std::string folder;
+    TemporaryFile temporary;
+};
+
+PendingFile::PendingFile(const std::string &path)
+    : m_state(std::make_unique<State>(path, examineTarget(path)))
+{
+    if (!m_state->temporary.isOpen())
+        fail(path, errno);
+}
+
+PendingFile::~PendingFile() = default;
+
+const std::string &PendingFile::temporaryPath() const
+{
+    return m_state->temporary.path();
+}
+
+void PendingFile::write(std::string_view bytes)
+{
+    if (const int error = writeAll(m_state->temporary.fd(), bytes))
+        fail(m_state->givenPath, error);
+}
+
+void PendingFile::commit()
+{
+    State &state = *m_state;
+    if (const int error = applyPermissions(state.temporary.fd(), state.target))
+        fail(state.givenPath, error);
+    if (::fsync(state.temporary.fd()) != 0)
+        fail(state.givenPath, errno);
+    if (!state.temporary.close())
+        fail(state.givenPath, errno);
+    if (::rename(state.temporary.path().c_str(), state.target.path.c_str()) != 0)
+        fail(state.givenPath, errno);
+    state.temporary.markRenamed();
+    syncFolder(state.folder);
+}
+
 void writeFileAtomically(const std::string &path, std::string_view bytes)
 {
-    const Target target = examineTarget(path);
-    const std::string folder = PathParts::of(target.path).folder;
-
-    TemporaryFile temporary(folder);
-    if (!temporary.isOpen())
-        fail(path, errno);
-    if (const int error = writeAll(temporary.fd(), bytes))
-        fail(path, error);
-    if (const int error = applyPermissions(temporary.fd(), target))
-        fail(path, error);
-    if (::fsync(temporary.fd()) != 0)
-        fail(path, errno);
-    if (!temporary.close())
-        fail(path, errno);
-    if (::rename(temporary.path().c_str(), target.path.c_str()) != 0)
-        fail(path, errno);
-    temporary.markRenamed();
-    syncFolder(folder);
+    PendingFile file(path);
+    file.write(bytes);
+    file.commit();
 }
 
 } // namespace oszibel

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,31 @@ private:
 // an old file whole. A write-protected target is refused (EACCES), as a direct write would be.
 // A new file gets the usual permissions (0666 less the umask), a replaced one keeps its own.
 void writeFileAtomically(const std::string &path, std::string_view bytes);
+
+// The same, in two steps, for a command that writes several files all or nothing: each
+// output is written completely beside its target first, and only when all are complete are
+// they committed one after another. Destroyed uncommitted, a pending file leaves nothing.
+class PendingFile
+{
+public:
+    // Examines the target as writeFileAtomically does and creates the temporary file.
+    explicit PendingFile(const std::string &path);
+    ~PendingFile();
+    PendingFile(const PendingFile &) = delete;
+    PendingFile &operator=(const PendingFile &) = delete;
+
+    // The temporary file's name, for writers that open the file themselves; what they write
+    // there is what commit() puts in place.
+    const std::string &temporaryPath() const;
+
+    void write(std::string_view bytes);
+
+    // Gives the file its permissions, makes it durable and renames it over the target.
+    void commit();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 } // namespace oszibel

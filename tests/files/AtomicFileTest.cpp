@@ -201,5 +201,40 @@ TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFileWholeAndCleansUp)
     EXPECT_EQ(folder.names(), std::vector<std::string> {"Werte.osz"});
 }
 
+TEST_F(AtomicFileTest, PendingFilesAppearOnlyWhenCommitted)
+{
+    const std::string picture = folder.path("bild.png");
+    const std::string points = folder.path("punkte.txt");
+    writeBytes(picture, "old picture");
+    {
+        PendingFile pendingPicture(picture);
+        pendingPicture.write("new ");
+        pendingPicture.write("picture");
+        PendingFile pendingPoints(points);
+        // A writer that opens the file by its name, as the point file writer does.
+        writeBytes(pendingPoints.temporaryPath(), "1\r\n2\r\n");
+        EXPECT_EQ(readBytes(picture), "old picture");
+        EXPECT_FALSE(std::filesystem::exists(points));
+        pendingPicture.commit();
+        pendingPoints.commit();
+    }
+    EXPECT_EQ(readBytes(picture), "new picture");
+    EXPECT_EQ(readBytes(points), "1\r\n2\r\n");
+    EXPECT_EQ(folder.names().size(), 2u);
+}
+
+TEST_F(AtomicFileTest, UncommittedPendingFileLeavesNothingAndKeepsTheOldFile)
+{
+    const std::string wave = folder.path("klang.wav");
+    writeBytes(wave, "old sound");
+    {
+        PendingFile pending(wave);
+        pending.write("half a new sound");
+    }
+    EXPECT_EQ(readBytes(wave), "old sound");
+    EXPECT_EQ(folder.names().size(), 1u);
+    EXPECT_THROW(PendingFile(folder.path("missing/klang.wav")), FileCreateError);
+}
+
 } // namespace
 } // namespace oszibel
