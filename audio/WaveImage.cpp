@@ -1,8 +1,10 @@
 #include "WaveImage.h"
 
+#include "Errors.h"
 #include "WaveSizeError.h"
 
 #include <algorithm>
+#include <new>
 
 namespace oszibel {
 
@@ -15,6 +17,16 @@ constexpr std::uint16_t FormatTagPcm = 1;
 constexpr std::uint16_t Channels = 1;
 constexpr std::uint16_t BitsPerSample = 8;
 constexpr std::uint16_t BlockAlign = Channels * BitsPerSample / 8;
+
+// The image is the one thing of a generation that grows by itself; running out of memory there
+// is reported as such.
+class StreamMemoryError : public ProgramError
+{
+public:
+    StreamMemoryError()
+        : ProgramError("Out of memory while expanding memory stream")
+    { }
+};
 
 } // namespace
 
@@ -52,7 +64,11 @@ std::uint64_t WaveImage::roomForPoints() const
 void WaveImage::reservePoints(std::uint64_t points)
 {
     const std::uint64_t granted = std::min(points, roomForPoints());
-    m_bytes.reserve(m_bytes.size() + static_cast<std::size_t>(granted) * m_entrySize);
+    try {
+        m_bytes.reserve(m_bytes.size() + static_cast<std::size_t>(granted) * m_entrySize);
+    } catch (const std::bad_alloc &) {
+        throw StreamMemoryError();
+    }
 }
 
 void WaveImage::appendPoint(std::int32_t x, std::int32_t y)
@@ -61,7 +77,11 @@ void WaveImage::appendPoint(std::int32_t x, std::int32_t y)
     if (MaxSize - offset < m_entrySize)
         throw WaveSizeError();
     // One resize per point rather than a push_back per byte: this runs millions of times.
-    m_bytes.resize(offset + m_entrySize);
+    try {
+        m_bytes.resize(offset + m_entrySize);
+    } catch (const std::bad_alloc &) {
+        throw StreamMemoryError();
+    }
     put32(offset, static_cast<std::uint32_t>(y));
     if (m_lissajou)
         put32(offset + 4, static_cast<std::uint32_t>(x));
