@@ -36,19 +36,19 @@ WaveImage::WaveImage(CurveKind kind)
 {
     m_bytes.reserve(HeaderSize);
     appendTag("RIFF");
-    append32(0); // RIFF size: length - 8, known once the body is complete
+    append32(0); // RIFF size, length - 8: filled in by finish()
     appendTag("WAVE");
     appendTag("fmt ");
-    append32(FormatChunkSize);
+    append32(FormatChunkSize); // the 16 PCM bytes + 2 for the extra size
     append16(FormatTagPcm);
     append16(Channels);
     append32(SamplesPerSecond);
     append32(SamplesPerSecond * BlockAlign); // bytes per second
-    append16(BlockAlign);
+    append16(BlockAlign); // channels * bits per sample / 8
     append16(BitsPerSample);
     append16(0); // no extra format bytes
     appendTag("data");
-    append32(0); // data size: the body's bytes, known once the body is complete
+    append32(0); // data size, the body's bytes: filled in by finish()
 }
 
 std::size_t WaveImage::entrySize(CurveKind kind)

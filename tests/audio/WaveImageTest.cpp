@@ -6,6 +6,7 @@
 
 #include <array>
 #include <span>
+#include <vector>
 
 namespace oszibel {
 namespace {
@@ -34,6 +35,21 @@ TEST(WaveImage, HeaderOfTheStartValuesOfSinus)
     const WaveImage image = generateAudio(CurveKind::Sinus, p, lines);
     ASSERT_EQ(image.size(), 4046u);
     EXPECT_TRUE(std::equal(SinusHeader.begin(), SinusHeader.end(), image.bytes().begin()));
+}
+
+TEST(WaveImage, LissajouStartsWithYThenXOfTheFirstPoint)
+{
+    CurveParameters p = panelStartValues();
+    PointLines lines;
+    const WaveImage image = generateAudio(CurveKind::Lissajou, p, lines);
+    ASSERT_EQ(image.size(), 8046u);
+    const std::vector<std::uint8_t> firstPoint(image.bytes().begin() + 46,
+                                               image.bytes().begin() + 54);
+    // Y = -66, then X = -66 at t = -499.
+    EXPECT_EQ(firstPoint,
+              (std::vector<std::uint8_t> {0xBE, 0xFF, 0xFF, 0xFF, 0xBE, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(littleEndian32(image.bytes(), 4), 8038u);
+    EXPECT_EQ(littleEndian32(image.bytes(), 42), 8000u);
 }
 
 TEST(WaveImage, SizeFieldsTellTheBodyOfEveryKind)

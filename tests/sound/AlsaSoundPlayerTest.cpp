@@ -1,4 +1,5 @@
 #include "AlsaSoundPlayer.h"
+#include "AudioGeneration.h"
 #include "WaveBytes.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,23 @@ TEST_F(RecordingDevice, ExactlyTheBodyReachesTheDevice)
                   std::vector<std::uint8_t>(body.begin(),
                                             body.begin() + static_cast<std::ptrdiff_t>(expected)));
     }
+}
+
+TEST_F(RecordingDevice, AGeneratedImagePlaysItsBody)
+{
+    CurveParameters p;
+    p.Loops = 1000;
+    p.Steps = 1.0;
+    p.Amplitude1 = 100;
+    p.Amplitude2 = 100;
+    p.Frequency1 = 1.0;
+    p.Frequency2 = 1.0;
+    PointLines lines;
+    const WaveImage image = generateAudio(CurveKind::Lissajou, p, lines);
+    AlsaSoundPlayer player("recorder", config());
+    player.playWave(image.bytes());
+    const auto body = image.bytes().subspan(WaveImage::HeaderSize);
+    EXPECT_EQ(played(), std::vector<std::uint8_t>(body.begin(), body.end()));
 }
 
 TEST_F(RecordingDevice, NothingIsPlayedAndNothingFailsWithoutADevice)
