@@ -1,11 +1,54 @@
 #include "TForm1.h"
 
+#include "Program.h"
+#include "ValueFile.h"
+
+#include <QFile>
+#include <QLineEdit>
+
 namespace oszibel {
 
-// Value-file commands: being written.
+namespace {
 
-void TForm1::SpeedButton4Click() { }
+std::string localFileName(const QString &name)
+{
+    return QFile::encodeName(name).toStdString();
+}
 
-void TForm1::SpeedButton6Click() { }
+} // namespace
+
+// "Werte speichern": the parameter set as the refresh leaves it, whatever the selector shows.
+void TForm1::SpeedButton4Click()
+{
+    RefreshParameters();
+    const std::optional<QString> name = SaveDialog1.execute();
+    if (!name)
+        return;
+    ValueFileContent content;
+    content.kindText = selectorText().toStdString();
+    content.parameters = parameters;
+    content.sinusComment = Edit18->text().toStdString();
+    content.lissajouComment = Edit44->text().toStdString();
+    content.modulierterSinusComment = Edit70->text().toStdString();
+    WriteValueFile(localFileName(*name), content, program.decimalSeparator.toStdString());
+}
+
+// "Werte laden": the file's values go straight into the parameter set, its kind into the
+// selector and its comments into the comment fields. The panels and their fields stay as they
+// are, so the next change of kind brings the fields' values back.
+void TForm1::SpeedButton6Click()
+{
+    RefreshParameters();
+    const std::optional<QString> name = OpenDialog1.execute();
+    if (!name)
+        return;
+    // Read and converted whole before anything changes: a file that fails leaves all as it was.
+    const ValueFileContent content = ReadValueFile(localFileName(*name));
+    setSelectorTextWithoutChange(QString::fromStdString(content.kindText));
+    applyLoadedParameters(parameters, content.parameters);
+    Edit18->setText(QString::fromStdString(content.sinusComment));
+    Edit44->setText(QString::fromStdString(content.lissajouComment));
+    Edit70->setText(QString::fromStdString(content.modulierterSinusComment));
+}
 
 } // namespace oszibel
