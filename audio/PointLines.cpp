@@ -2,6 +2,7 @@
 
 #include "TextConversions.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace oszibel {
@@ -31,7 +32,12 @@ std::string PointLines::pointText(const PointLine &point, std::string_view decim
 
 void PointLines::reserveMore(std::size_t points)
 {
-    m_points.reserve(m_points.size() + points);
+    const std::size_t needed = m_points.size() + points;
+    if (needed <= m_points.capacity())
+        return;
+    // Lines pile up over many generations: growing by half at least keeps a run of short
+    // generations from copying all earlier lines every time, at no more than 36 bytes a line.
+    m_points.reserve(std::max(needed, m_points.capacity() + m_points.capacity() / 2));
 }
 
 void PointLines::clear()

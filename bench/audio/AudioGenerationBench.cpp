@@ -56,6 +56,22 @@ void NoKind(benchmark::State &state)
     generation(state, CurveKind::None);
 }
 
+// The memo keeps the lines of every generation until it is clicked: a thousand short
+// generations must not copy the earlier lines each time.
+void ManyShortGenerations(benchmark::State &state)
+{
+    for (auto _ : state) {
+        PointLines lines;
+        CurveParameters p = startValues(1000);
+        for (int generation = 0; generation < 1000; ++generation) {
+            p.Loops = 1000;
+            const WaveImage image = generateAudio(CurveKind::None, p, lines);
+            benchmark::DoNotOptimize(image.bytes().data());
+        }
+        benchmark::DoNotOptimize(lines.count());
+    }
+}
+
 // The lines alone: their text is only made when the memo shows them.
 void PointLineText(benchmark::State &state)
 {
@@ -71,6 +87,7 @@ BENCHMARK(oszibel::Lissajou)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMill
 BENCHMARK(oszibel::Sinus)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(oszibel::ModulierterSinus)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(oszibel::NoKind)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(oszibel::ManyShortGenerations)->Unit(benchmark::kMillisecond);
 BENCHMARK(oszibel::PointLineText);
 
 BENCHMARK_MAIN();
