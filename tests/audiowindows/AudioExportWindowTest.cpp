@@ -64,10 +64,12 @@ TEST_F(AudioExportWindow, SavesTheImageUnderTheChosenNameWithWav)
     dialogs.onShow = [&](const QString &) {
         cursorDuringDialog = QApplication::overrideCursor() != nullptr;
     };
+    const auto cursors = cursorsWhenLinesArrive(memo());
     dialogs.confirmFileName(path("klang"));
     program.Form1->Button1Click();
 
     EXPECT_TRUE(dialogs.boxes().empty());
+    EXPECT_EQ(*cursors, std::vector<bool> {true}) << "wait cursor while computing";
     EXPECT_FALSE(cursorDuringDialog) << "no wait cursor over the dialog";
     ASSERT_EQ(dialogs.fileDialogs().size(), 1u);
     EXPECT_EQ(dialogs.fileDialogs()[0],

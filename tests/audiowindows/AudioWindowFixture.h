@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include <ostream>
@@ -72,6 +74,22 @@ protected:
         p.Phase1 = 0.0;
         p.Phase2 = 0.0;
         p.FadeOn = false;
+    }
+
+    static bool waitCursorShown()
+    {
+        const QCursor *cursor = QApplication::overrideCursor();
+        return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    }
+
+    // Whether the wait cursor was up each time the memo took a generation's lines, which
+    // happens at the end of the computation.
+    static std::shared_ptr<std::vector<bool>> cursorsWhenLinesArrive(PointMemo &memo)
+    {
+        auto seen = std::make_shared<std::vector<bool>>();
+        QObject::connect(memo.model(), &QAbstractItemModel::rowsInserted, &memo,
+                         [seen] { seen->push_back(waitCursorShown()); });
+        return seen;
     }
 
     static std::vector<QString> lines(const PointMemo &memo)

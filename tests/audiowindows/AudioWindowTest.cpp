@@ -59,6 +59,7 @@ TEST_F(AudioWindow, AudioCommandListsPlaysAndHidesAgain)
         selector.setCurrentIndex(selector.findText(QString::fromUtf8(c.kind)));
         program.Form1->ComboBox1Change(); // what picking an item runs
         ASSERT_EQ(program.Form1->selectorText(), QString::fromUtf8(c.kind));
+        const auto cursors = cursorsWhenLinesArrive(memo());
         int linesWhilePlaying = -1;
         player.onPlay = [&] {
             linesWhilePlaying = memo().lineCount();
@@ -74,7 +75,8 @@ TEST_F(AudioWindow, AudioCommandListsPlaysAndHidesAgain)
         const std::vector<std::uint8_t> &image = player.played[0].image;
         ASSERT_EQ(image.size(), c.imageSize);
         EXPECT_EQ(field32(image, 42), c.imageSize - 46);
-        EXPECT_TRUE(player.played[0].waitCursor);
+        EXPECT_EQ(*cursors, std::vector<bool> {true}) << "wait cursor while computing";
+        EXPECT_TRUE(player.played[0].waitCursor) << "wait cursor while playing";
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
         EXPECT_TRUE(form().isVisible());
