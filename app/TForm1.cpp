@@ -66,6 +66,10 @@ TForm1::TForm1(Program &program_)
     setFont(designFont);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
+    // A fixed dialog frame: a close button, nothing to minimise, maximise or resize.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
 
     buildLayout();
     connectSelector();

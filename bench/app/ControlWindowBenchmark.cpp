@@ -1,0 +1,100 @@
+// What the user waits for in the control window: the start with its five windows, a
+// keystroke in a field, the full re-read of a panel and "Reset".
+#include "Program.h"
+#include "SoundPlayer.h"
+#include "TForm1.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace oszibel;
+
+// Answers nothing and shows nothing; the measured paths open no dialog.
+class SilentDialogs : public Dialogs
+{
+public:
+    void errorBox(const QString &) override { }
+    void messageBox(const QString &, const QString &) override { }
+    std::optional<Color> chooseColor(Color) override { return std::nullopt; }
+    std::optional<QString> fileName(FileMode, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    void openWebAddress(const QString &) override { }
+};
+
+class SilentPlayer : public SoundPlayer
+{
+public:
+    void playWave(std::span<const std::uint8_t>) override { }
+};
+
+void BM_ProgramStart(benchmark::State &state)
+{
+    SilentDialogs dialogs;
+    SilentPlayer player;
+    for (auto _ : state) {
+        Program program(dialogs, player, QStringLiteral(","));
+        benchmark::DoNotOptimize(program.parameters);
+    }
+}
+BENCHMARK(BM_ProgramStart)->Unit(benchmark::kMillisecond);
+
+// One keystroke's handler in a floating-point field.
+void BM_FieldHandler(benchmark::State &state)
+{
+    SilentDialogs dialogs;
+    SilentPlayer player;
+    Program program(dialogs, player, QStringLiteral(","));
+    program.Form1->Edit33->setText(QStringLiteral("0,25"));
+    for (auto _ : state) {
+        program.Form1->Edit33Change();
+        benchmark::DoNotOptimize(program.parameters.Steps);
+    }
+}
+BENCHMARK(BM_FieldHandler);
+
+// The first command after a change of kind: "Loops" and the whole Lissajou panel.
+void BM_FullRefresh(benchmark::State &state)
+{
+    SilentDialogs dialogs;
+    SilentPlayer player;
+    Program program(dialogs, player, QStringLiteral(","));
+    program.Form1->setSelectorTextWithoutChange(QStringLiteral("Lissajou"));
+    for (auto _ : state) {
+        program.parameters.KindChanged = true;
+        program.Form1->RefreshParameters();
+        benchmark::DoNotOptimize(program.parameters);
+    }
+}
+BENCHMARK(BM_FullRefresh);
+
+// "Reset" with every text already in place: the graph image is cleared, no handler runs.
+void BM_Reset(benchmark::State &state)
+{
+    SilentDialogs dialogs;
+    SilentPlayer player;
+    Program program(dialogs, player, QStringLiteral(","));
+    program.Form1->SpeedButton2Click();
+    for (auto _ : state)
+        program.Form1->SpeedButton2Click();
+}
+BENCHMARK(BM_Reset)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
