@@ -47,7 +47,7 @@ void TForm3::FormCreate()
 void TForm3::FormShow()
 {
     const WaveImage image = generate();
-    // Playing blocks until the sound has ended, as the window has always done.
+    // The player returns only when the sound has ended; the timer hides the window after that.
     BusyCursor busy;
     m_program.soundPlayer.playWave(image.bytes());
 }
