@@ -1,0 +1,261 @@
+#include "ProgramFixture.h"
+
+#include "ValueFile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace oszibel {
+namespace {
+
+const QString ValueFileFilter = QStringLiteral("Oszibel File|*.osz|Alle Dateien|*.*");
+
+std::vector<std::string> fileLines(const QString &path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos)
+            break;
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+void writeFile(const QString &path, const std::string &bytes)
+{
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+// A "Sinus" value file whose numbers differ from every panel's initial texts.
+ValueFileContent sinusFile()
+{
+    ValueFileContent content;
+    content.kindText = "Sinus";
+    CurveParameters &p = content.parameters;
+    p.Loops = 400;
+    p.Steps = 0.5;
+    p.Amplitude1 = 70;
+    p.Amplitude2 = 33;
+    p.Frequency1 = 2.5;
+    p.Frequency2 = 4;
+    p.Phase1 = 0.25;
+    p.Phase2 = 1.5;
+    p.Fade1 = 3;
+    p.Fade2 = 6;
+    p.PenWidth = 3;
+    p.PenColor = 0x000000FF;
+    p.Antialias = true;
+    p.FadeOn = true;
+    content.sinusComment = "Sinus-Notiz ä";
+    content.lissajouComment = "Lissajou-Notiz €";
+    content.modulierterSinusComment = "";
+    return content;
+}
+
+class ValueCommandsTest : public ProgramTest
+{
+protected:
+    QString path(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ValueCommandsTest, SavingRightAfterChoosingAKindWritesThePanelsInitialValues)
+{
+    pickSelectorItem(QStringLiteral("Lissajou"));
+    dialogs.confirmFileName(path("lissajou.osz"));
+    click(form.SpeedButton4);
+
+    const std::vector<std::string> expected = {"Lissajou",
+                                               "1000",
+                                               "1",
+                                               "100",
+                                               "100",
+                                               "1",
+                                               "1",
+                                               "0",
+                                               "0",
+                                               "1",
+                                               "1",
+                                               "1",
+                                               "clBlack",
+                                               form.Edit18->text().toStdString(),
+                                               form.Edit44->text().toStdString(),
+                                               form.Edit70->text().toStdString(),
+                                               "false",
+                                               "false"};
+    EXPECT_EQ(fileLines(path("lissajou.osz")), expected);
+    EXPECT_FALSE(p.KindChanged);
+    ASSERT_EQ(dialogs.fileDialogs().size(), 1U);
+    EXPECT_EQ(dialogs.fileDialogs()[0],
+              (ScriptedDialogs::FileRequest {Dialogs::FileMode::Save, ValueFileFilter, QString()}));
+}
+
+TEST_F(ValueCommandsTest, SavingRightAfterStartWritesThePromptAndTheEmptySet)
+{
+    dialogs.confirmFileName(path("start.osz"));
+    click(form.SpeedButton4);
+
+    const std::vector<std::string> lines = fileLines(path("start.osz"));
+    ASSERT_EQ(lines.size(), 18U);
+    EXPECT_EQ(lines[0], "Bitte ausw\xE4hlen:") << "the file is Windows-1252";
+    for (std::size_t line = 2; line <= 12; ++line)
+        EXPECT_EQ(lines[line - 1], "0") << "line " << line;
+    EXPECT_EQ(lines[12], "clBlack");
+    EXPECT_EQ(lines[16], "false");
+    EXPECT_EQ(lines[17], "false");
+    EXPECT_TRUE(errorTexts().isEmpty());
+}
+
+TEST_F(ValueCommandsTest, CancellingTheDialogWritesNothingButTheRefreshHasRun)
+{
+    pickSelectorItem(QStringLiteral("Sinus"));
+    dialogs.cancelFileName();
+    click(form.SpeedButton4);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    EXPECT_FALSE(p.KindChanged);
+    EXPECT_EQ(p.Loops, 1000);
+    EXPECT_EQ(p.Amplitude1, 100);
+
+    // The dialog offers the name last confirmed in it, not a cancelled one.
+    dialogs.confirmFileName(path("a.osz"));
+    click(form.SpeedButton4);
+    dialogs.cancelFileName();
+    click(form.SpeedButton4);
+    ASSERT_EQ(dialogs.fileDialogs().size(), 3U);
+    EXPECT_EQ(dialogs.fileDialogs()[2].initialName, path("a.osz"));
+}
+
+TEST_F(ValueCommandsTest, LoadingPutsTheValuesIntoTheSetButLeavesPanelAndFields)
+{
+    pickSelectorItem(QStringLiteral("Lissajou"));
+    WriteValueFile(path("sinus.osz").toStdString(), sinusFile(), ",");
+    dialogs.confirmFileName(path("sinus.osz"));
+    click(form.SpeedButton6);
+
+    EXPECT_TRUE(errorTexts().isEmpty());
+    EXPECT_EQ(form.selectorText(), QStringLiteral("Sinus"));
+    EXPECT_TRUE(form.GroupBox1->isVisible()) << "loading runs no change of kind";
+    EXPECT_FALSE(form.GroupBox2->isVisible());
+    EXPECT_FALSE(p.KindChanged);
+    CurveParameters expected = sinusFile().parameters;
+    expected.Counter = p.Counter;
+    expected.X = p.X;
+    expected.Y = p.Y;
+    expected.KindChanged = p.KindChanged;
+    EXPECT_EQ(p, expected);
+    EXPECT_EQ(form.Edit18->text(), QStringLiteral("Sinus-Notiz ä"));
+    EXPECT_EQ(form.Edit44->text(), QStringLiteral("Lissajou-Notiz €"));
+    EXPECT_EQ(form.Edit70->text(), QString());
+    // The fields and boxes still show what they showed before.
+    EXPECT_EQ(form.Edit2->text(), QStringLiteral("1000"));
+    EXPECT_EQ(form.Edit9->text(), QStringLiteral("100"));
+    EXPECT_FALSE(form.CheckBox2->isChecked());
+    EXPECT_FALSE(form.CheckBox4->isChecked());
+
+    // The next refresh takes Loops from the "Sinus" panel's field, the rest stays loaded.
+    form.RefreshParameters();
+    EXPECT_EQ(p.Loops, 1000);
+    EXPECT_EQ(p.Amplitude1, 70);
+    EXPECT_DOUBLE_EQ(p.Steps, 0.5);
+    EXPECT_TRUE(p.FadeOn);
+
+    // Choosing the kind again re-reads its whole panel at the next command.
+    pickSelectorItem(QStringLiteral("Lissajou"));
+    pickSelectorItem(QStringLiteral("Sinus"));
+    form.RefreshParameters();
+    EXPECT_EQ(p.Amplitude1, 100);
+    EXPECT_DOUBLE_EQ(p.Steps, 1.0);
+    EXPECT_FALSE(p.Antialias);
+    EXPECT_FALSE(p.FadeOn);
+    EXPECT_EQ(p.Amplitude2, 33) << "the Sinus panel has no field for Amplitude2";
+}
+
+TEST_F(ValueCommandsTest, AFileThatFailsChangesNothing)
+{
+    pickSelectorItem(QStringLiteral("Lissajou"));
+    form.RefreshParameters();
+    const CurveParameters before = p;
+    const QString commentBefore = form.Edit44->text();
+
+    std::string bytes = formatValueFile(sinusFile(), ",");
+    bytes.replace(bytes.find("\r\n0,25\r\n"), 8, "\r\nPhase\r\n"); // line 8
+    writeFile(path("kaputt.osz"), bytes);
+    dialogs.confirmFileName(path("kaputt.osz"));
+    click(form.SpeedButton6);
+
+    EXPECT_EQ(errorTexts(), QStringList {"'Phase' is not a valid floating point value."});
+    EXPECT_EQ(form.selectorText(), QStringLiteral("Lissajou"));
+    EXPECT_EQ(p, before);
+    EXPECT_EQ(form.Edit44->text(), commentBefore);
+}
+
+TEST_F(ValueCommandsTest, ErrorsOfTheFileReachTheErrorBox)
+{
+    const struct
+    {
+        const char *name;
+        QString file;
+        QString expected;
+    } cases[] = {
+        {"missing file", path("fehlt.osz"), QStringLiteral("File not found.")},
+        {"missing folder", path("fehlt/werte.osz"), QStringLiteral("Invalid filename.")},
+        {"a folder", folder.path(), QStringLiteral("File access denied.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clearRecords();
+        dialogs.confirmFileName(c.file);
+        click(form.SpeedButton6);
+        EXPECT_EQ(errorTexts(), QStringList {c.expected});
+        EXPECT_EQ(form.selectorText(), QStringLiteral("Bitte auswählen:"));
+    }
+    dialogs.clearRecords();
+    dialogs.confirmFileName(path("fehlt/werte.osz"));
+    click(form.SpeedButton4);
+    EXPECT_EQ(errorTexts(), QStringList {"Invalid filename."});
+}
+
+TEST_F(ValueCommandsTest, FilesLoadWhateverSeparatorTheyWereWrittenWith)
+{
+    for (const char *separator : {",", "."}) {
+        SCOPED_TRACE(separator);
+        WriteValueFile(path("werte.osz").toStdString(), sinusFile(), separator);
+        dialogs.confirmFileName(path("werte.osz"));
+        click(form.SpeedButton6);
+        EXPECT_TRUE(errorTexts().isEmpty());
+        EXPECT_DOUBLE_EQ(p.Steps, 0.5);
+        EXPECT_DOUBLE_EQ(p.Phase1, 0.25);
+    }
+}
+
+TEST_F(ValueCommandsTest, ARefreshThatFailsOpensNoDialog)
+{
+    pickSelectorItem(QStringLiteral("Sinus"));
+    replaceText(form.Edit8, QStringLiteral("x"));
+    dialogs.clearRecords();
+    click(form.SpeedButton6);
+    click(form.SpeedButton4);
+    EXPECT_TRUE(dialogs.fileDialogs().empty());
+    EXPECT_EQ(errorTexts(),
+              (QStringList {"'x' is not a valid floating point value.",
+                            "'x' is not a valid floating point value."}));
+    EXPECT_TRUE(p.KindChanged);
+}
+
+} // namespace
+} // namespace oszibel
