@@ -1,47 +1,38 @@
 #include "Canvas.h"
 
+#include "LineRaster.h"
 #include "ScreenColor.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace oszibel {
 
 namespace {
 
-// Points within this distance of the origin go to Qt as they are; lines reaching further are
-// cut to the neighbourhood of the bitmap first, so no coordinate near the range of Qt's
-// fixed-point rasteriser is ever handed on.
+// Lines reaching further than this are first cut to the neighbourhood of the bitmap, which
+// keeps the rasteriser's arithmetic small. Their cut ends are rounded to whole pixels, which
+// can move such a line by half a pixel; no curve point on or near the bitmap comes close.
 constexpr std::int64_t NearLimit = std::int64_t {1} << 20;
-
-// A pen this wide already covers the whole bitmap from any point near it; wider pens are drawn
-// this wide so that the stroker never flattens arcs of absurd size.
-constexpr std::int32_t WidestDrawnPen = 1 << 14;
-
-// How many points one polyline holds at most before it is drawn. Large enough to pay the
-// per-call cost rarely, small enough that a wide pen's outline stays cheap to fill.
-constexpr std::size_t PolylineBatch = 1024;
+static_assert(NearLimit * 4 <= LargestRasterCoordinate);
 
 bool isNear(std::int64_t x, std::int64_t y)
 {
     return x > -NearLimit && x < NearLimit && y > -NearLimit && y < NearLimit;
 }
 
-QPointF toPoint(std::int64_t x, std::int64_t y)
-{
-    return {static_cast<double>(x), static_cast<double>(y)};
-}
-
 // Liang-Barsky: cuts the line to the box, false when nothing of it lies inside.
-bool clipLine(QPointF &from, QPointF &to, const QRectF &box)
+bool clipLine(double &x0, double &y0, double &x1, double &y1, const PixelBox &box)
 {
-    const double dx = to.x() - from.x();
-    const double dy = to.y() - from.y();
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
     const std::array<double, 4> p = {-dx, dx, -dy, dy};
-    const std::array<double, 4> q = {from.x() - box.left(), box.right() - from.x(),
-                                     from.y() - box.top(), box.bottom() - from.y()};
+    const std::array<double, 4> q
+        = {x0 - static_cast<double>(box.left), static_cast<double>(box.right) - x0,
+           y0 - static_cast<double>(box.top), static_cast<double>(box.bottom) - y0};
     double enter = 0.0;
     double leave = 1.0;
     for (std::size_t i = 0; i < p.size(); ++i) {
@@ -58,9 +49,12 @@ bool clipLine(QPointF &from, QPointF &to, const QRectF &box)
     }
     if (enter > leave)
         return false;
-    const QPointF start = from;
-    from = start + QPointF(dx * enter, dy * enter);
-    to = start + QPointF(dx * leave, dy * leave);
+    const double startX = x0;
+    const double startY = y0;
+    x0 = startX + dx * enter;
+    y0 = startY + dy * enter;
+    x1 = startX + dx * leave;
+    y1 = startY + dy * leave;
     return true;
 }
 
@@ -68,24 +62,46 @@ bool clipLine(QPointF &from, QPointF &to, const QRectF &box)
 
 Canvas::Canvas(int width, int height)
     : m_image(width, height, QImage::Format_RGB32)
+    , m_width(m_image.width())
+    , m_height(m_image.height())
 {
     m_image.fill(Qt::white);
 }
 
 void Canvas::setPenColor(Color color)
 {
-    if (color == m_penColor)
-        return;
-    flushLines();
     m_penColor = color;
+    m_penRgb = screenColor(color);
+}
+
+int Canvas::drawnWidth() const
+{
+    // A pen as wide as the bitmap's width and height together covers all of it from any
+    // point on it; wider pens are drawn that wide.
+    const int widest = 2 * (width() + height()) + 1;
+    return std::min(std::max(m_penWidth, 1), widest);
 }
 
 void Canvas::setPenWidth(std::int32_t width)
 {
     if (width < 0 || width == m_penWidth)
         return;
-    flushLines();
     m_penWidth = width;
+    // The disc of a pen of width w: the pixels whose centres lie within w / 2 of its centre,
+    // which sits on a pixel centre for odd widths and between four pixels for even ones.
+    m_disc.clear();
+    const int w = drawnWidth();
+    const double centre = (w - 1) / 2.0;
+    const double radiusSquared = (w / 2.0) * (w / 2.0);
+    const int low = -((w - 1) / 2);
+    for (int row = 0; row < w; ++row) {
+        const double rowOffset = row - centre;
+        const double halfSpan = std::sqrt(std::max(0.0, radiusSquared - rowOffset * rowOffset));
+        const int from = static_cast<int>(std::ceil(centre - halfSpan));
+        const int to = static_cast<int>(std::floor(centre + halfSpan));
+        if (from <= to)
+            m_disc.push_back({row + low, from + low, to + low});
+    }
 }
 
 void Canvas::setBrushColor(Color color)
@@ -93,114 +109,102 @@ void Canvas::setBrushColor(Color color)
     m_brushColor = color;
 }
 
-QPen Canvas::qtPen() const
-{
-    const auto rgb = screenColor(m_penColor);
-    if (!rgb)
-        return QPen(Qt::NoPen);
-    if (m_penWidth <= 1) {
-        // Width 0 is Qt's one-pixel cosmetic pen, which takes the fast line rasteriser.
-        QPen pen(QColor::fromRgb(*rgb), 0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        pen.setCosmetic(true);
-        return pen;
-    }
-    const int width = std::min(m_penWidth, WidestDrawnPen);
-    return QPen(QColor::fromRgb(*rgb), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
 void Canvas::rectangle(int left, int top, int right, int bottom)
 {
-    flushLines();
     if (right <= left || bottom <= top)
         return;
     const QRect area(left, top, right - left, bottom - top);
     QPainter painter(&m_image);
     if (const auto brush = screenColor(m_brushColor))
         painter.fillRect(area, QColor::fromRgb(*brush));
-    painter.setPen(qtPen());
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    if (const auto pen = screenColor(m_penColor)) {
+        QPen outline(QColor::fromRgb(*pen), drawnWidth(), Qt::SolidLine, Qt::SquareCap,
+                     Qt::MiterJoin);
+        outline.setCosmetic(m_penWidth <= 1);
+        painter.setPen(outline);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(area.adjusted(0, 0, -1, -1));
+    }
+}
+
+// Taken afresh before every drawing: the bitmap may have been shared and detached since.
+void Canvas::prepareRows()
+{
+    m_bits = m_image.bits();
+    m_bytesPerLine = m_image.bytesPerLine();
+}
+
+inline QRgb *Canvas::row(std::int64_t y)
+{
+    return reinterpret_cast<QRgb *>(m_bits + y * m_bytesPerLine);
 }
 
 void Canvas::moveTo(std::int64_t x, std::int64_t y)
 {
-    flushLines();
     m_penX = x;
     m_penY = y;
 }
 
 void Canvas::lineTo(std::int64_t x, std::int64_t y)
 {
-    // A line to where the pen already stands leaves nothing a line from the pen would not.
-    if (x == m_penX && y == m_penY)
-        return;
-    if (isNear(m_penX, m_penY) && isNear(x, y)) {
-        if (m_polyline.empty())
-            m_polyline.push_back(toPoint(m_penX, m_penY));
-        m_polyline.push_back(toPoint(x, y));
-        if (m_polyline.size() >= PolylineBatch)
-            flushLines();
-    } else {
-        flushLines();
-        drawFarLine(toPoint(m_penX, m_penY), toPoint(x, y));
-    }
+    // A line to where the pen stands draws nothing, as on the classic canvas; on a curve its
+    // pixel is the end of the line before anyway.
+    if (x != m_penX || y != m_penY)
+        drawLine(m_penX, m_penY, x, y);
     m_penX = x;
     m_penY = y;
 }
 
-void Canvas::drawFarLine(QPointF from, QPointF to)
+void Canvas::drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)
 {
-    const double margin = std::min(m_penWidth, WidestDrawnPen) + 2.0;
-    const QRectF box(QPointF(-margin, -margin), QPointF(width() + margin, height() + margin));
-    if (!clipLine(from, to, box))
+    const auto rgb = m_penRgb;
+    if (!rgb)
         return;
-    QPainter painter(&m_image);
-    painter.setPen(qtPen());
-    painter.drawLine(from, to);
+    const bool wide = m_penWidth > 1;
+    // A wide pen's disc reaches into the bitmap from pixels of the line just outside it.
+    const std::int64_t margin = wide ? drawnWidth() / 2 + 1 : 0;
+    const PixelBox box {-margin, -margin, width() - 1 + margin, height() - 1 + margin};
+    if (!isNear(x0, y0) || !isNear(x1, y1)) {
+        auto fx0 = static_cast<double>(x0);
+        auto fy0 = static_cast<double>(y0);
+        auto fx1 = static_cast<double>(x1);
+        auto fy1 = static_cast<double>(y1);
+        if (!clipLine(fx0, fy0, fx1, fy1, box))
+            return;
+        x0 = std::llround(fx0);
+        y0 = std::llround(fy0);
+        x1 = std::llround(fx1);
+        y1 = std::llround(fy1);
+    }
+    prepareRows();
+    if (wide)
+        rasterLine(x0, y0, x1, y1, box, [&](std::int64_t x, std::int64_t y) { stamp(x, y, *rgb); });
+    else
+        rasterLine(x0, y0, x1, y1, box, [&](std::int64_t x, std::int64_t y) { row(y)[x] = *rgb; });
 }
 
-void Canvas::flushLines()
+void Canvas::stamp(std::int64_t x, std::int64_t y, QRgb rgb)
 {
-    if (m_polyline.size() < 2) {
-        m_polyline.clear();
-        return;
+    for (const Span &span : m_disc) {
+        const std::int64_t rowY = y + span.dy;
+        if (rowY < 0 || rowY >= m_height)
+            continue;
+        const std::int64_t fromX = std::max<std::int64_t>(x + span.fromDx, 0);
+        const std::int64_t toX = std::min<std::int64_t>(x + span.toDx, m_width - 1);
+        QRgb *pixels = row(rowY);
+        for (std::int64_t column = fromX; column <= toX; ++column)
+            pixels[column] = rgb;
     }
-    {
-        QPainter painter(&m_image);
-        painter.setPen(qtPen());
-        if (m_penWidth <= 1) {
-            // Qt's thin polylines leave out a vertex's pixel now and then; single lines end
-            // on their end points, so every point of the curve shows.
-            m_lines.clear();
-            for (std::size_t i = 1; i < m_polyline.size(); ++i)
-                m_lines.emplace_back(m_polyline[i - 1], m_polyline[i]);
-            painter.drawLines(m_lines.data(), static_cast<int>(m_lines.size()));
-        } else {
-            // Wide lines with round caps and joins: the polyline covers what its lines would,
-            // at a fraction of the stroker's cost.
-            painter.drawPolyline(m_polyline.data(), static_cast<int>(m_polyline.size()));
-        }
-    }
-    // The next line goes on from where this one ended.
-    m_polyline.clear();
 }
 
 void Canvas::setPixel(std::int64_t x, std::int64_t y, Color color)
 {
-    flushLines();
     if (x < 0 || y < 0 || x >= width() || y >= height())
         return;
-    const auto rgb = screenColor(color);
-    if (!rgb)
-        return;
-    auto *row = reinterpret_cast<QRgb *>(m_image.scanLine(static_cast<int>(y)));
-    row[x] = *rgb;
-}
-
-const QImage &Canvas::image()
-{
-    flushLines();
-    return m_image;
+    if (const auto rgb = screenColor(color)) {
+        prepareRows();
+        row(y)[x] = *rgb;
+    }
 }
 
 } // namespace oszibel

@@ -3,11 +3,9 @@
 #include "Color.h"
 
 #include <QImage>
-#include <QLineF>
-#include <QPen>
-#include <QPointF>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace oszibel {
@@ -17,17 +15,18 @@ namespace oszibel {
 // so that any point a curve produces can be handed in; what lies outside the bitmap is
 // clipped away.
 //
-// Consecutive lines of one pen are collected and drawn together: the painter's cost is mostly
-// per call, and a curve is millions of short lines. The result is the same as drawing every
-// line on its own. image() draws whatever is still collected, so callers always see the
-// finished picture.
+// Lines are rasterised here rather than by QPainter: a curve is millions of lines a pixel or
+// two long, where QPainter's cost per line dominates the whole picture. A line covers both its
+// end points and, in between, the pixel nearest to the ideal line in every column (or row,
+// for steep lines). A wide pen lays a disc of its width on each of those pixels, which gives
+// the line round ends and round joins.
 class Canvas
 {
 public:
     Canvas(int width, int height);
 
-    int width() const { return m_image.width(); }
-    int height() const { return m_image.height(); }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
 
     Color penColor() const { return m_penColor; }
     std::int32_t penWidth() const { return m_penWidth; }
@@ -45,21 +44,33 @@ public:
     void lineTo(std::int64_t x, std::int64_t y);
     void setPixel(std::int64_t x, std::int64_t y, Color color);
 
-    const QImage &image();
+    const QImage &image() const { return m_image; }
 
 private:
-    void flushLines();
-    void drawFarLine(QPointF from, QPointF to);
-    QPen qtPen() const;
+    struct Span
+    {
+        int dy, fromDx, toDx;
+    };
+
+    void drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+    void prepareRows();
+    QRgb *row(std::int64_t y);
+    void stamp(std::int64_t x, std::int64_t y, QRgb rgb);
+    int drawnWidth() const;
 
     QImage m_image;
+    int m_width;
+    int m_height;
     Color m_penColor = ColorBlack;
+    std::optional<QRgb> m_penRgb = qRgb(0, 0, 0);
     std::int32_t m_penWidth = 1;
     Color m_brushColor = ColorWhite;
     std::int64_t m_penX = 0;
     std::int64_t m_penY = 0;
-    std::vector<QPointF> m_polyline;
-    std::vector<QLineF> m_lines;
+    uchar *m_bits = nullptr;
+    qsizetype m_bytesPerLine = 0;
+    // The rows of the disc a wide pen lays on each pixel of a line.
+    std::vector<Span> m_disc;
 };
 
 } // namespace oszibel

@@ -76,16 +76,19 @@ bool PointFileReader::fill(std::size_t wanted)
 
 void PointFileReader::skipBlanks()
 {
-    while (fill(1)) {
+    do {
         while (m_begin < m_end && isBlank(m_buffer[m_begin]))
             ++m_begin;
-        if (m_begin < m_end)
-            return;
-    }
+    } while (m_begin == m_end && fill(1));
 }
 
 void PointFileReader::skipRestOfLine()
 {
+    // The usual case: the number's line ends right after it.
+    if (m_end - m_begin >= 2 && m_buffer[m_begin] == '\r' && m_buffer[m_begin + 1] == '\n') {
+        m_begin += 2;
+        return;
+    }
     while (fill(1)) {
         const char *start = m_buffer.get() + m_begin;
         const void *lineEnd = std::memchr(start, '\n', m_end - m_begin);
@@ -100,7 +103,7 @@ void PointFileReader::skipRestOfLine()
 std::int32_t PointFileReader::readLine()
 {
     skipBlanks();
-    if (!fill(LongestNumber))
+    if (m_end - m_begin < LongestNumber && !fill(LongestNumber))
         throw InOutError(InOutError::ReadBeyondEndOfFile);
     const char *first = m_buffer.get() + m_begin;
     const char *last = m_buffer.get() + m_end;

@@ -92,9 +92,9 @@ TEST(CanvasLines, MovingThePenDrawsNothing)
     EXPECT_EQ(inkedPixels(canvas.image()), row(5, 10, 12));
 }
 
-// A long wiggly curve, drawn once as one run of lines (collected and drawn in batches) and once
-// line by line with the pen moved before each, which draws every line on its own.
-TEST(CanvasLines, CollectedLinesDrawWhatSingleLinesDraw)
+// A long wiggly curve, drawn once as one run of lines and once line by line with the pen
+// moved before each: a run of lines is nothing but its lines.
+TEST(CanvasLines, ARunOfLinesDrawsWhatSingleLinesDraw)
 {
     std::vector<Pixel> points;
     for (int i = 0; i < 5000; ++i) {
@@ -104,21 +104,49 @@ TEST(CanvasLines, CollectedLinesDrawWhatSingleLinesDraw)
     }
     for (const int width : {0, 1, 2, 3, 5, 8}) {
         SCOPED_TRACE(testing::Message() << "width " << width);
-        Canvas collected(300, 300);
+        Canvas run(300, 300);
         Canvas single(300, 300);
-        collected.setPenWidth(width);
+        run.setPenWidth(width);
         single.setPenWidth(width);
-        collected.moveTo(points.front().first, points.front().second);
+        run.moveTo(points.front().first, points.front().second);
         for (std::size_t i = 1; i < points.size(); ++i) {
-            collected.lineTo(points[i].first, points[i].second);
+            run.lineTo(points[i].first, points[i].second);
             single.moveTo(points[i - 1].first, points[i - 1].second);
             single.lineTo(points[i].first, points[i].second);
         }
-        const QImage &a = collected.image();
+        const QImage &a = run.image();
         const QImage &b = single.image();
         EXPECT_EQ(a, b);
         for (const auto &[x, y] : points)
             ASSERT_TRUE(test::isInked(a, x, y)) << x << "," << y;
+    }
+}
+
+// Cutting lines at the edges must not change them: a small image shows exactly the part of a
+// larger image it covers.
+TEST(CanvasLines, LinesCrossingTheEdgeMatchALargerImage)
+{
+    constexpr int Offset = 100;
+    const std::vector<std::pair<Pixel, Pixel>> lines = {
+        {{-50, -20}, {90, 60}}, {{-7, 15}, {47, 14}},  {{20, -60}, {22, 95}},
+        {{45, 35}, {-3, -2}},   {{-30, 31}, {70, 28}}, {{39, -1}, {41, 31}},
+    };
+    for (const int width : {0, 1, 2, 3, 8, 21}) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        Canvas small(40, 30);
+        Canvas large(40 + 2 * Offset, 30 + 2 * Offset);
+        for (Canvas *canvas : {&small, &large}) {
+            canvas->setPenWidth(width);
+            canvas->setPenColor(Red);
+        }
+        for (const auto &[from, to] : lines) {
+            small.moveTo(from.first, from.second);
+            small.lineTo(to.first, to.second);
+            large.moveTo(from.first + Offset, from.second + Offset);
+            large.lineTo(to.first + Offset, to.second + Offset);
+        }
+        EXPECT_EQ(small.image(), large.image().copy(Offset, Offset, 40, 30));
+        EXPECT_FALSE(inkedPixels(small.image()).empty());
     }
 }
 
