@@ -29,7 +29,10 @@ std::uint64_t estimatedAudioPoints(const CurveParameters &parameters)
     return static_cast<std::uint64_t>(points);
 }
 
-WaveImage generateAudio(CurveKind kind, CurveParameters &parameters, PointLines &lines)
+namespace {
+
+// Both generations: the image, and the memo lines when there are any to fill.
+WaveImage generate(CurveKind kind, CurveParameters &parameters, PointLines *lines)
 {
     checkCounterSteps(parameters);
     WaveImage image(kind);
@@ -39,13 +42,27 @@ WaveImage generateAudio(CurveKind kind, CurveParameters &parameters, PointLines 
     if (estimate > image.roomForPoints())
         throw WaveSizeError();
     image.reservePoints(estimate + EstimateSlack);
-    lines.reserveMore(static_cast<std::size_t>(estimate + EstimateSlack));
+    if (lines)
+        lines->reserveMore(static_cast<std::size_t>(estimate + EstimateSlack));
     runAudioCounterLoop(kind, parameters, [&](const CurveParameters &p) {
         image.appendPoint(p.X, p.Y);
-        lines.append({p.Counter, p.Loops, p.X, p.Y});
+        if (lines)
+            lines->append({p.Counter, p.Loops, p.X, p.Y});
     });
     image.finish();
     return image;
+}
+
+} // namespace
+
+WaveImage generateAudio(CurveKind kind, CurveParameters &parameters, PointLines &lines)
+{
+    return generate(kind, parameters, &lines);
+}
+
+WaveImage generateAudio(CurveKind kind, CurveParameters &parameters)
+{
+    return generate(kind, parameters, nullptr);
 }
 
 } // namespace oszibel

@@ -16,6 +16,9 @@ namespace oszibel {
 // failing point left in the parameters.
 WaveImage generateAudio(CurveKind kind, CurveParameters &parameters, PointLines &lines);
 
+// The same generation without memo lines, for callers that only want the image.
+WaveImage generateAudio(CurveKind kind, CurveParameters &parameters);
+
 // The number of points the counter loop gives with exact sums (at least one). The running
 // sum of the real loop can end a point earlier or later; this serves to make room up front.
 std::uint64_t estimatedAudioPoints(const CurveParameters &parameters);

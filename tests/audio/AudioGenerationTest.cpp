@@ -64,6 +64,26 @@ TEST(AudioGeneration, BodyHoldsEveryPointInLoopOrder)
     }
 }
 
+// The command-line render wants only the image: it must be the windows' image, byte for byte,
+// and leave the running values where the windows leave them.
+TEST(AudioGeneration, ImageWithoutLinesIsTheSameImage)
+{
+    for (const CurveKind kind :
+         {CurveKind::Lissajou, CurveKind::Sinus, CurveKind::ModulierterSinus}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        CurveParameters withLines = panelStartValues();
+        withLines.Frequency1 = 50.0;
+        withLines.Frequency2 = 10.0;
+        withLines.Steps = 0.75;
+        CurveParameters withoutLines = withLines;
+        PointLines lines;
+        const WaveImage expected = generateAudio(kind, withLines, lines);
+        const WaveImage image = generateAudio(kind, withoutLines);
+        EXPECT_EQ(image.text(), expected.text());
+        EXPECT_EQ(withoutLines, withLines);
+    }
+}
+
 TEST(AudioGeneration, RunningValuesAfterAGeneration)
 {
     CurveParameters p = panelStartValues();
