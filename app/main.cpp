@@ -1,4 +1,5 @@
 #include "AlsaSoundPlayer.h"
+#include "BatchRender.h"
 #include "Program.h"
 #include "QtDialogs.h"
 #include "TForm1.h"
@@ -8,8 +9,9 @@
 
 int main(int argc, char *argv[])
 {
-    // The program takes nothing from its command line. A command-line mode would branch off
-    // here, before any QApplication exists, to a runner of its own.
+    // With arguments the program is a command-line tool: no window, no display, no sound.
+    if (argc > 1)
+        return oszibel::runCommandLine(argc, argv);
 
     QApplication application(argc, argv);
     oszibel::QtDialogs dialogs;

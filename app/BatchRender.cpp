@@ -1,0 +1,166 @@
+#include "BatchRender.h"
+
+#include "AudioGeneration.h"
+#include "Canvas.h"
+#include "CurveKind.h"
+#include "Errors.h"
+#include "AtomicFile.h"
+#include "PictureComputation.h"
+#include "PictureFile.h"
+#include "RenderRequest.h"
+#include "ValueFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryFile>
+#include <QString>
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace oszibel {
+
+namespace {
+
+constexpr const char *Usage
+    = "Aufruf: oszibel render WERTE.osz [--picture BILD] [--wave KLANG] [--points PUNKTE]\n"
+      "                      [--size BREITExHÖHE]\n"
+      "       oszibel --help | --version\n";
+
+constexpr const char *Help
+    = "Ohne Argumente startet Oszibel mit seinen Fenstern.\n"
+      "\n"
+      "render rechnet den Parametersatz einer Wertedatei (.osz) ohne Fenster:\n"
+      "  --picture BILD    das Bild des Bildfensters; Format nach der Endung\n"
+      "                    (.png, .jpg/.jpeg, sonst BMP)\n"
+      "  --wave KLANG      die WAVE-Datei von \"Audio speichern\" (Name wie angegeben)\n"
+      "  --points PUNKTE   die Punktdatei des Bildfensters (x- und y-Zeilen)\n"
+      "  --size BxH        Bildgröße in Pixeln, Vorgabe 1009x753\n"
+      "Mindestens eine Ausgabe ist nötig. Alle Ausgaben werden erst geschrieben, wenn\n"
+      "alles gerechnet ist; bei einem Fehler entsteht keine Datei.\n"
+      "\n"
+      "Rückgabewert: 0 fertig, 1 Fehler (Meldung auf der Fehlerausgabe), 2 falscher Aufruf.\n";
+
+constexpr const char *Version = "Oszibel 3.7.0.0\n";
+
+// The parameter set as a value file leaves it when loaded right after start, with the running
+// values at 0 as the "Bild" command sets them.
+CurveParameters loadedParameters(const ValueFileContent &content)
+{
+    CurveParameters parameters;
+    applyLoadedParameters(parameters, content.parameters);
+    return parameters;
+}
+
+// The picture window's picture. The point file goes where --points names it (as a file that
+// only appears when everything succeeded) or to a scratch file that is removed again.
+void renderPicture(CurveKind kind, const ValueFileContent &content, const RenderRequest &request,
+                   const std::string &pointFilePath,
+                   std::vector<std::unique_ptr<PendingFile>> &outputs)
+{
+    CurveParameters parameters = loadedParameters(content);
+    Canvas canvas(request.width, request.height);
+    // Cleared like the window clears its image, but over the whole picture, whatever its size.
+    canvas.setPenColor(ColorWhite);
+    canvas.setPenWidth(0);
+    canvas.setBrushColor(ColorWhite);
+    canvas.rectangle(0, 0, request.width, request.height);
+    PictureProgress progress;
+    computePicture(kind, parameters, pointFilePath, canvas, progress);
+    if (request.picture) {
+        const QString name = QString::fromStdString(*request.picture);
+        const QByteArray bytes = encodePicture(canvas.image(), pictureFormatFor(name));
+        auto output = std::make_unique<PendingFile>(*request.picture);
+        output->write({bytes.constData(), static_cast<std::size_t>(bytes.size())});
+        outputs.push_back(std::move(output));
+    }
+}
+
+void renderWave(CurveKind kind, const ValueFileContent &content, const RenderRequest &request,
+                std::vector<std::unique_ptr<PendingFile>> &outputs)
+{
+    CurveParameters parameters = loadedParameters(content);
+    const WaveImage image = generateAudio(kind, parameters);
+    auto output = std::make_unique<PendingFile>(*request.wave);
+    output->write(image.text());
+    outputs.push_back(std::move(output));
+}
+
+void render(const RenderRequest &request)
+{
+    const ValueFileContent content = ReadValueFile(request.valueFile);
+    const CurveKind kind = curveKindOf(content.kindText);
+    if (kind == CurveKind::None)
+        throw ProgramError("Bitte erst eine Art auswählen");
+
+    // Every output is prepared beside its target first and renamed over it only once all of
+    // them are complete: a failure leaves no output behind.
+    std::vector<std::unique_ptr<PendingFile>> outputs;
+    // Without --points the point file is a scratch file, removed again at the end.
+    QTemporaryFile scratch(QDir::tempPath() + QStringLiteral("/oszibel-punkte-XXXXXX.txt"));
+    if (request.picture || request.points) {
+        std::unique_ptr<PendingFile> points;
+        std::string pointFilePath;
+        if (request.points) {
+            points = std::make_unique<PendingFile>(*request.points);
+            pointFilePath = points->temporaryPath();
+        } else {
+            if (!scratch.open())
+                throw ProgramError("Keine temporäre Datei für die Punkte: "
+                                   + scratch.errorString().toStdString());
+            pointFilePath = QFile::encodeName(scratch.fileName()).toStdString();
+        }
+        renderPicture(kind, content, request, pointFilePath, outputs);
+        if (request.points)
+            outputs.push_back(std::move(points));
+    }
+    if (request.wave)
+        renderWave(kind, content, request, outputs);
+    for (const auto &output : outputs)
+        output->commit();
+}
+
+int fail(const std::string &message)
+{
+    // The error box's text: the message with a full stop.
+    std::fprintf(stderr, "%s.\n", message.c_str());
+    return 1;
+}
+
+} // namespace
+
+int runCommandLine(int argc, char *argv[])
+{
+    const CommandLineRequest request = parseCommandLine(argc, argv);
+    if (const auto *usage = std::get_if<UsageError>(&request)) {
+        std::fprintf(stderr, "oszibel: %s\n%s", usage->message.c_str(), Usage);
+        return 2;
+    }
+    if (std::holds_alternative<HelpRequest>(request)) {
+        std::fputs(Usage, stdout);
+        std::fputs("\n", stdout);
+        std::fputs(Help, stdout);
+        return 0;
+    }
+    if (std::holds_alternative<VersionRequest>(request)) {
+        std::fputs(Version, stdout);
+        return 0;
+    }
+    // No display is needed: a core application only lets Qt find its image plugins (JPEG).
+    QCoreApplication application(argc, argv);
+    try {
+        render(std::get<RenderRequest>(request));
+    } catch (const ProgramError &error) {
+        return fail(error.what());
+    } catch (const std::bad_alloc &) {
+        return fail("Out of memory");
+    }
+    return 0;
+}
+
+} // namespace oszibel

@@ -1,0 +1,147 @@
+#include "RenderRequest.h"
+
+#include <array>
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+namespace oszibel {
+
+namespace {
+
+// Larger pictures would only fill the memory; QImage itself stops far beyond this.
+constexpr int MaxPictureSide = 20000;
+
+struct OutputOption
+{
+    std::string_view name;
+    std::optional<std::string> RenderRequest::*target;
+};
+
+constexpr std::array OutputOptions = {
+    OutputOption {"--picture", &RenderRequest::picture},
+    OutputOption {"--wave", &RenderRequest::wave},
+    OutputOption {"--points", &RenderRequest::points},
+};
+
+std::optional<int> parseSide(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1
+        || value > MaxPictureSide)
+        return std::nullopt;
+    return value;
+}
+
+// "1009x753" (an upper-case X or the multiplication sign work too).
+bool parseSize(std::string_view text, RenderRequest &request)
+{
+    for (std::string_view separator : {"x", "X", "×"}) {
+        const auto at = text.find(separator);
+        if (at == std::string_view::npos)
+            continue;
+        const auto width = parseSide(text.substr(0, at));
+        const auto height = parseSide(text.substr(at + separator.size()));
+        if (!width || !height)
+            return false;
+        request.width = *width;
+        request.height = *height;
+        return true;
+    }
+    return false;
+}
+
+// "--name value" or "--name=value".
+struct OptionValue
+{
+    std::string_view name;
+    std::optional<std::string_view> inlineValue;
+};
+
+OptionValue splitOption(std::string_view argument)
+{
+    const auto equals = argument.find('=');
+    if (equals == std::string_view::npos)
+        return {argument, std::nullopt};
+    return {argument.substr(0, equals), argument.substr(equals + 1)};
+}
+
+CommandLineRequest parseRender(const std::vector<std::string_view> &arguments)
+{
+    RenderRequest request;
+    bool haveValueFile = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (!argument.starts_with("--")) {
+            if (haveValueFile)
+                return UsageError {"Nur eine Wertedatei angeben: " + std::string(argument)};
+            request.valueFile = argument;
+            haveValueFile = true;
+            continue;
+        }
+        const OptionValue option = splitOption(argument);
+        std::string_view value;
+        if (option.inlineValue) {
+            value = *option.inlineValue;
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            return UsageError {"Die Option " + std::string(option.name) + " braucht einen Wert"};
+        }
+        if (value.empty())
+            return UsageError {"Die Option " + std::string(option.name) + " braucht einen Wert"};
+
+        if (option.name == "--size") {
+            if (!parseSize(value, request))
+                return UsageError {"Ungültige Bildgröße: " + std::string(value)
+                                   + " (erwartet z. B. 1009x753)"};
+            continue;
+        }
+        bool known = false;
+        for (const OutputOption &output : OutputOptions) {
+            if (option.name != output.name)
+                continue;
+            known = true;
+            if (request.*output.target)
+                return UsageError {"Die Option " + std::string(option.name)
+                                   + " ist doppelt angegeben"};
+            request.*output.target = std::string(value);
+        }
+        if (!known)
+            return UsageError {"Unbekannte Option: " + std::string(option.name)};
+    }
+    if (!haveValueFile)
+        return UsageError {"Keine Wertedatei angegeben"};
+    if (!request.picture && !request.wave && !request.points)
+        return UsageError {"Mindestens eine Ausgabe angeben: --picture, --wave oder --points"};
+    // Two outputs into one file would leave only the one renamed last.
+    const std::array<const std::optional<std::string> *, 3> outputs
+        = {&request.picture, &request.wave, &request.points};
+    for (std::size_t a = 0; a < outputs.size(); ++a) {
+        for (std::size_t b = a + 1; b < outputs.size(); ++b) {
+            if (*outputs[a] && *outputs[b] && **outputs[a] == **outputs[b])
+                return UsageError {"Zwei Ausgaben in dieselbe Datei: " + **outputs[a]};
+        }
+    }
+    return request;
+}
+
+} // namespace
+
+CommandLineRequest parseCommandLine(int argc, const char *const argv[])
+{
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    if (arguments.empty())
+        return UsageError {"Kein Befehl angegeben"};
+    const std::string_view command = arguments.front();
+    if (command == "--help" || command == "-h" || command == "hilfe")
+        return HelpRequest {};
+    if (command == "--version")
+        return VersionRequest {};
+    if (command == "render")
+        return parseRender({arguments.begin() + 1, arguments.end()});
+    return UsageError {"Unbekannter Befehl: " + std::string(command)};
+}
+
+} // namespace oszibel
