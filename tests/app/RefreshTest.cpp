@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "TForm4.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -73,6 +74,32 @@ TEST_F(RefreshTest, FullReadTakesThePanelsTexts)
     expected.Fade1 = 1.0;
     expected.Amplitude2 = 7;
     EXPECT_EQ(p, expected);
+}
+
+// The panels share one parameter set: what one panel wrote stays until another panel's field
+// changes or is re-read.
+TEST_F(RefreshTest, PanelsWriteIntoTheSameParameters)
+{
+    pickSelectorItem(QStringLiteral("Lissajou"));
+    click(form.CheckBox4);
+    ASSERT_TRUE(p.Antialias);
+    pickSelectorItem(QStringLiteral("Sinus"));
+    pasteOver(form.Edit9, QStringLiteral("55"));
+    pickSelectorItem(QStringLiteral("Lissajou"));
+    EXPECT_EQ(p.Amplitude1, 55) << "switching reads nothing";
+    EXPECT_TRUE(p.Antialias);
+
+    pickSelectorItem(QStringLiteral("Sinus"));
+    form.RefreshParameters();
+    EXPECT_FALSE(p.Antialias) << "the Sinus box is unchecked";
+    EXPECT_FALSE(form.CheckBox2->isChecked());
+    EXPECT_TRUE(form.CheckBox4->isChecked());
+    EXPECT_EQ(p.Amplitude1, 55);
+
+    pickSelectorItem(QStringLiteral("Lissajou"));
+    form.RefreshParameters();
+    EXPECT_EQ(p.Amplitude1, 100);
+    EXPECT_TRUE(p.Antialias);
 }
 
 // Windows halve Loops while they compute; every refresh takes it back from the field.
