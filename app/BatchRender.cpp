@@ -1,10 +1,10 @@
 #include "BatchRender.h"
 
+#include "AtomicFile.h"
 #include "AudioGeneration.h"
 #include "Canvas.h"
 #include "CurveKind.h"
 #include "Errors.h"
-#include "AtomicFile.h"
 #include "PictureComputation.h"
 #include "PictureFile.h"
 #include "RenderRequest.h"
@@ -14,10 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QTemporaryFile>
 #include <QString>
+#include <QTemporaryFile>
 
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <new>
 #include <string>
@@ -81,16 +82,6 @@ void renderPicture(CurveKind kind, const ValueFileContent &content, const Render
     }
 }
 
-void renderWave(CurveKind kind, const ValueFileContent &content, const RenderRequest &request,
-                std::vector<std::unique_ptr<PendingFile>> &outputs)
-{
-    CurveParameters parameters = loadedParameters(content);
-    const WaveImage image = generateAudio(kind, parameters);
-    auto output = std::make_unique<PendingFile>(*request.wave);
-    output->write(image.text());
-    outputs.push_back(std::move(output));
-}
-
 void render(const RenderRequest &request)
 {
     const ValueFileContent content = ReadValueFile(request.valueFile);
@@ -100,6 +91,14 @@ void render(const RenderRequest &request)
 
     // Every output is prepared beside its target first and renamed over it only once all of
     // them are complete: a failure leaves no output behind.
+    // The sound does not depend on the picture: it is computed on the second core meanwhile.
+    std::future<WaveImage> wave;
+    if (request.wave) {
+        wave = std::async(std::launch::async, [&content, kind] {
+            CurveParameters parameters = loadedParameters(content);
+            return generateAudio(kind, parameters);
+        });
+    }
     std::vector<std::unique_ptr<PendingFile>> outputs;
     // Without --points the point file is a scratch file, removed again at the end.
     QTemporaryFile scratch(QDir::tempPath() + QStringLiteral("/oszibel-punkte-XXXXXX.txt"));
@@ -119,8 +118,12 @@ void render(const RenderRequest &request)
         if (request.points)
             outputs.push_back(std::move(points));
     }
-    if (request.wave)
-        renderWave(kind, content, request, outputs);
+    if (request.wave) {
+        const WaveImage image = wave.get();
+        auto output = std::make_unique<PendingFile>(*request.wave);
+        output->write(image.text());
+        outputs.push_back(std::move(output));
+    }
     for (const auto &output : outputs)
         output->commit();
 }
