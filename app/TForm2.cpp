@@ -69,9 +69,12 @@ void TForm2::showRunningValues()
 void TForm2::showing()
 {
     showRunningValues();
+    // A new animation replaces a running or paused one, also when its step is refused: the
+    // refused step is in the shared values that the old one would go on with.
+    Timer1->stop();
+    m_paused = false;
     // A step that could never reach the end is refused here, before the timer runs.
     m_animation.start(m_program.parameters);
-    m_paused = false;
     Timer1->start();
 }
 

@@ -164,6 +164,22 @@ TEST_F(GraphWindow, AStepThatNeverReachesTheEndStartsNoTimer)
     }
 }
 
+TEST_F(GraphWindow, ARefusedShowEndsTheAnimationBeforeIt)
+{
+    selectWithStartValues(QStringLiteral("Sinus"));
+    form.showForm();
+    form.Timer1Timer();
+    form.Image1Click();
+    ASSERT_FALSE(form.Timer1->isActive());
+    form.hide();
+    p.Steps = 0.0;
+    form.showForm();
+    EXPECT_EQ(errorTexts().size(), 1);
+    EXPECT_FALSE(form.Timer1->isActive());
+    form.Image1Click();
+    EXPECT_FALSE(form.Timer1->isActive()) << "the paused animation is gone";
+}
+
 // The real timer: a failing tick shows the error box and the animation goes on, while the
 // window is hidden too.
 TEST_F(GraphWindow, TheTimerRunsOnPastAFailingTickAndWhileHidden)
