@@ -88,8 +88,24 @@ PictureCounter PictureCounter::start(CurveParameters &p)
         throw StepError("Steps ist zu groß für den Bildzähler, der in ganzen 32-Bit-Schritten "
                         "zählt");
     counter.halfBound = low32(halfLoops(p.Loops));
+    if (counter.wrapsPastTheBound())
+        throw StepError("Steps ist zu groß für den Bildzähler, der in ganzen 32-Bit-Schritten "
+                        "zählt");
     p.Loops = counter.halfBound;
     return counter;
+}
+
+// With a positive bound, the last counter value below it must reach the bound without passing
+// the 32-bit range: a wrap would send the counter back below -L, on a walk of up to 2^32 steps
+// that writes gigabytes of points. A bound of 0 or less ends within three steps in any case.
+bool PictureCounter::wrapsPastTheBound() const
+{
+    const std::int64_t bound = halfBound;
+    if (bound <= 0)
+        return false;
+    const std::int64_t stepsBelowBound = (2 * bound - 1) / step;
+    const std::int64_t lastBelowBound = -bound + stepsBelowBound * step;
+    return lastBelowBound + step > std::numeric_limits<std::int32_t>::max();
 }
 
 std::int64_t PictureCounter::count() const

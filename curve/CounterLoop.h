@@ -46,6 +46,10 @@ struct PictureCounter
     template<class Visit>
     void forEach(Visit &&visit) const;
 
+    // True when the 32-bit addition would carry the counter past the range before it reaches
+    // a positive bound; start() refuses such a step.
+    bool wrapsPastTheBound() const;
+
     // The number of counter values forEach visits (0 for a step of 0 or less). Closed form
     // unless an addition can wrap past 2^31 - 1, which needs a step above 2^30; then it
     // counts by walking the sequence.

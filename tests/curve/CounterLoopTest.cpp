@@ -403,9 +403,9 @@ TEST(PictureCounter, CountMatchesTheVisitedValues)
     {
         std::int32_t loops;
         double steps;
-    } cases[] = {{1000, 1.0},       {1000, 3.0},     {1001, 7.0},     {Int32Max, 1000.0},
-                 {Int32Min, 999.0}, {Int32Max, 1e9}, {Int32Max, 2e9}, {-7, 2.0},
-                 {0, 1.0},          {Int32Min, 2e9}, {20000002, 2.0}, {999, 2147483647.0}};
+    } cases[] = {{1000, 1.0},       {1000, 3.0},     {1001, 7.0},        {Int32Max, 1000.0},
+                 {Int32Min, 999.0}, {Int32Max, 1e9}, {-7, 2.0},          {0, 1.0},
+                 {Int32Min, 2e9},   {20000002, 2.0}, {999, 2147483647.0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.loops << " / " << c.steps);
         CurveParameters p = loopParameters(c.loops, c.steps);
@@ -452,6 +452,15 @@ TEST(PictureCounter, RefusesStepsThatDoNotCount)
         }
         EXPECT_EQ(p.Loops, 1000); // refused before anything changed
     }
+    // A step that would wrap the counter past 2^31 - 1 before it reaches a positive bound
+    // (here from 926258176 past the range and back below -L): refused.
+    CurveParameters wrapping = loopParameters(Int32Max, 2e9);
+    EXPECT_THROW(PictureCounter::start(wrapping), StepError);
+    EXPECT_EQ(wrapping.Loops, Int32Max);
+    // The same step with a bound it reaches at once is fine.
+    CurveParameters direct = loopParameters(999, 2147483647.0);
+    EXPECT_EQ(PictureCounter::start(direct).count(), 1);
+
     // A step that cannot be rounded into 64 bits is an invalid operation, as everywhere.
     CurveParameters p = loopParameters(1000, 1e19);
     EXPECT_THROW(PictureCounter::start(p), FloatError);
