@@ -3,5 +3,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" "$root/build" -DOSZIBEL_TESTS=OFF -DOSZIBEL_BENCHMARKS=OFF >/dev/null
+"$root/scripts/build.sh" "$root/build" -DOSZIBEL_TESTS=OFF -DOSZIBEL_BENCHMARKS=OFF
 exec "$root/build/app/oszibel" "$@"
