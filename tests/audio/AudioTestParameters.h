@@ -2,27 +2,13 @@
 
 #include "CurveKind.h"
 #include "CurveParameters.h"
+#include "PanelStartValues.h"
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace oszibel::testing {
-
-// The values a curve panel starts with: 1000 loops in steps of 1, amplitudes 100,
-// frequencies 1, phases 0, no fade.
-inline CurveParameters panelStartValues()
-{
-    CurveParameters p;
-    p.Loops = 1000;
-    p.Steps = 1.0;
-    p.Amplitude1 = 100;
-    p.Amplitude2 = 100;
-    p.Frequency1 = 1.0;
-    p.Frequency2 = 1.0;
-    p.PenWidth = 1;
-    return p;
-}
 
 inline std::uint32_t littleEndian32(std::span<const std::uint8_t> bytes, std::size_t offset)
 {

@@ -1,5 +1,6 @@
 #include "CurveFormulas.h"
 #include "Errors.h"
+#include "PanelStartValues.h"
 
 #include <gtest/gtest.h>
 
@@ -29,26 +30,12 @@ const char *setName(FormulaSet set)
     return "?";
 }
 
-// The initial texts of the "Lissajou" and "Sinus" panels.
-CurveParameters defaultParameters()
-{
-    CurveParameters p;
-    p.Loops = 1000;
-    p.Steps = 1.0;
-    p.Amplitude1 = 100;
-    p.Amplitude2 = 100;
-    p.Frequency1 = 1.0;
-    p.Frequency2 = 1.0;
-    p.Fade1 = 1.0;
-    p.Fade2 = 1.0;
-    p.PenWidth = 1;
-    return p;
-}
+using testing::panelStartValues;
 
 // The modulated sine with carrier amplitude 100, carrier frequency 50 and stretch 10.
 CurveParameters modulatedParameters()
 {
-    CurveParameters p = defaultParameters();
+    CurveParameters p = panelStartValues();
     p.Frequency1 = 50.0;
     p.Frequency2 = 10.0;
     return p;
@@ -61,10 +48,10 @@ TEST(LissajouFormulas, DefaultValuesGiveTheKnownPointsInEveryWindow)
         Extended t;
         std::int64_t expected; // round(100 sin(t degrees))
     } cases[] = {{1, 2}, {30, 50}, {90, 100}, {-499, -66}, {500, 64}, {0, 0}, {-90, -100}};
-    const CurveParameters p = defaultParameters();
+    const CurveParameters p = panelStartValues();
     for (const FormulaSet set : AllSets) {
         for (const auto &c : cases) {
-            SCOPED_TRACE(testing::Message() << setName(set) << " t=" << static_cast<double>(c.t));
+            SCOPED_TRACE(::testing::Message() << setName(set) << " t=" << static_cast<double>(c.t));
             EXPECT_EQ(pointX(CurveKind::Lissajou, p, c.t, set), c.expected);
             EXPECT_EQ(pointY(CurveKind::Lissajou, p, c.t, set), c.expected);
         }
@@ -73,7 +60,7 @@ TEST(LissajouFormulas, DefaultValuesGiveTheKnownPointsInEveryWindow)
 
 TEST(LissajouFormulas, EqualParametersPutEveryPointOnTheDiagonal)
 {
-    const CurveParameters p = defaultParameters();
+    const CurveParameters p = panelStartValues();
     for (int t = -499; t <= 500; ++t) {
         SCOPED_TRACE(t);
         ASSERT_EQ(pointX(CurveKind::Lissajou, p, t, FormulaSet::Audio),
@@ -83,7 +70,7 @@ TEST(LissajouFormulas, EqualParametersPutEveryPointOnTheDiagonal)
 
 TEST(LissajouFormulas, PhaseIsAddedInRadiansAfterTheDegreeConversion)
 {
-    CurveParameters p = defaultParameters();
+    CurveParameters p = panelStartValues();
     p.Phase1 = std::numbers::pi / 2; // a quarter turn in radians, not degrees
     p.Phase2 = 90.0; // 90 radians
     p.Frequency2 = 0.0; // leaves sin(Phase2) alone
@@ -95,7 +82,7 @@ TEST(LissajouFormulas, PhaseIsAddedInRadiansAfterTheDegreeConversion)
 
 TEST(LissajouFormulas, FadeDividesByTheCounter)
 {
-    CurveParameters p = defaultParameters();
+    CurveParameters p = panelStartValues();
     p.FadeOn = true;
     p.Fade1 = 90.0;
     p.Fade2 = -45.0;
@@ -119,7 +106,7 @@ TEST(LissajouFormulas, FadeDividesByTheCounter)
 
 TEST(SinusFormulas, XIsTheRoundedCounterAndYTheSine)
 {
-    const CurveParameters p = defaultParameters();
+    const CurveParameters p = panelStartValues();
     for (const FormulaSet set : AllSets) {
         SCOPED_TRACE(setName(set));
         for (int t = -499; t <= 500; ++t) {
@@ -157,7 +144,7 @@ TEST(ModulatedAudioFormulas, GiveTheKnownPoints)
         p.Amplitude2 = amplitude2;
         p.Fade2 = 123.0;
         for (const auto &c : cases) {
-            SCOPED_TRACE(testing::Message() << c.name << ", Amplitude2 " << amplitude2);
+            SCOPED_TRACE(::testing::Message() << c.name << ", Amplitude2 " << amplitude2);
             EXPECT_EQ(pointX(CurveKind::ModulierterSinus, p, c.t, FormulaSet::Audio),
                       static_cast<std::int64_t>(c.t));
             EXPECT_EQ(pointY(CurveKind::ModulierterSinus, p, c.t, FormulaSet::Audio), c.y);
@@ -209,7 +196,7 @@ TEST(ModulatedPictureFormulas, StretchXAndModulateWithAmplitude2)
     };
     for (const FormulaSet set : {FormulaSet::Graph, FormulaSet::Picture}) {
         for (const auto &c : cases) {
-            SCOPED_TRACE(testing::Message() << setName(set) << ": " << c.name);
+            SCOPED_TRACE(::testing::Message() << setName(set) << ": " << c.name);
             p.Phase2 = c.phase2;
             EXPECT_EQ(pointX(CurveKind::ModulierterSinus, p, c.t, set), c.x);
             EXPECT_EQ(pointY(CurveKind::ModulierterSinus, p, c.t, set), c.y);
@@ -353,7 +340,7 @@ TEST(RunningPoint, FaultStopsThePointWithXPossiblyStored)
         SCOPED_TRACE(c.name);
         CurveParameters p = modulatedParameters();
         if (c.kind != CurveKind::ModulierterSinus)
-            p = defaultParameters();
+            p = panelStartValues();
         c.change(p);
         p.Counter = c.counter;
         p.X = 4711;
@@ -372,7 +359,7 @@ TEST(RunningPoint, FaultStopsThePointWithXPossiblyStored)
 
 TEST(RunningPoint, StoresTheLowBitsOfLargeResults)
 {
-    CurveParameters p = defaultParameters();
+    CurveParameters p = panelStartValues();
     p.FadeOn = true;
     p.Fade1 = 1e10;
     p.Fade2 = -1e10;
@@ -385,7 +372,7 @@ TEST(RunningPoint, StoresTheLowBitsOfLargeResults)
 
 TEST(RunningPoint, FrequencyZeroIsNoFaultOutsideTheModulatedSine)
 {
-    CurveParameters p = defaultParameters();
+    CurveParameters p = panelStartValues();
     p.Frequency1 = 0.0;
     p.Frequency2 = 0.0;
     p.Phase2 = -std::numbers::pi / 6; // sin = -0.5
@@ -408,7 +395,7 @@ TEST(RunningPoint, FrequencyZeroIsNoFaultOutsideTheModulatedSine)
 
 TEST(RunningPoint, NoKindComputesNothing)
 {
-    CurveParameters p = defaultParameters();
+    CurveParameters p = panelStartValues();
     // Parameters with which every formula would fail.
     p.FadeOn = true;
     p.Frequency1 = 0.0;
@@ -426,7 +413,7 @@ TEST(RunningPoint, NoKindComputesNothing)
 
 TEST(RunningPoint, ComputesXBeforeYFromTheCounter)
 {
-    CurveParameters p = defaultParameters();
+    CurveParameters p = panelStartValues();
     p.Counter = -499.0;
     computeRunningPoint(CurveKind::Sinus, p, FormulaSet::Audio);
     EXPECT_EQ(p.X, -499);

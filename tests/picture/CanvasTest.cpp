@@ -72,7 +72,7 @@ TEST(CanvasLines, ThinLinesCoverBothEndsAndNothingBeyond)
     };
     for (const int width : {0, 1}) {
         for (const auto &c : cases) {
-            SCOPED_TRACE(testing::Message() << c.name << ", width " << width);
+            SCOPED_TRACE(::testing::Message() << c.name << ", width " << width);
             Canvas canvas(20, 10);
             canvas.setPenWidth(width);
             canvas.moveTo(c.from.first, c.from.second);
@@ -103,7 +103,7 @@ TEST(CanvasLines, ARunOfLinesDrawsWhatSingleLinesDraw)
              150 + static_cast<int>(std::lround(120 * std::sin(i * 0.23 + 1)))});
     }
     for (const int width : {0, 1, 2, 3, 5, 8}) {
-        SCOPED_TRACE(testing::Message() << "width " << width);
+        SCOPED_TRACE(::testing::Message() << "width " << width);
         Canvas run(300, 300);
         Canvas single(300, 300);
         run.setPenWidth(width);
@@ -132,7 +132,7 @@ TEST(CanvasLines, LinesCrossingTheEdgeMatchALargerImage)
         {{45, 35}, {-3, -2}},   {{-30, 31}, {70, 28}}, {{39, -1}, {41, 31}},
     };
     for (const int width : {0, 1, 2, 3, 8, 21}) {
-        SCOPED_TRACE(testing::Message() << "width " << width);
+        SCOPED_TRACE(::testing::Message() << "width " << width);
         Canvas small(40, 30);
         Canvas large(40 + 2 * Offset, 30 + 2 * Offset);
         for (Canvas *canvas : {&small, &large}) {

@@ -91,7 +91,7 @@ TEST(GraphAnimation, LineModeStartsAtTheFirstPointNotTheLaunchPoint)
     // A circle of radius 100 round the middle: x = 100 cos t, y = 100 sin t. Nothing may be
     // drawn near the middle, where the launch leaves X and Y at (0, 0).
     for (const double steps : {1.0, 2.0, 7.0}) {
-        SCOPED_TRACE(testing::Message() << "Steps " << steps);
+        SCOPED_TRACE(::testing::Message() << "Steps " << steps);
         CurveParameters p = test::panelDefaults();
         p.Loops = 720;
         p.Steps = steps;

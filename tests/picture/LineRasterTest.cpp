@@ -60,7 +60,7 @@ TEST(LineRaster, EveryLineIsAnUnbrokenChainFromEndToEnd)
     for (int n = 0; n < 2000; ++n) {
         const Pixel from {coordinate(random), coordinate(random)};
         const Pixel to {coordinate(random), coordinate(random)};
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << from.first << "," << from.second << " to " << to.first << "," << to.second);
         const std::vector<Pixel> pixels = walk(from, to);
         ASSERT_EQ(pixels.front(), from);
@@ -89,9 +89,9 @@ TEST(LineRaster, ClippingKeepsExactlyThePixelsInsideTheBox)
         PixelBox box {corner(random), corner(random), 0, 0};
         box.right = box.left + size(random);
         box.bottom = box.top + size(random);
-        SCOPED_TRACE(testing::Message() << from.first << "," << from.second << " to " << to.first
-                                        << "," << to.second << " in " << box.left << "," << box.top
-                                        << "-" << box.right << "," << box.bottom);
+        SCOPED_TRACE(::testing::Message() << from.first << "," << from.second << " to " << to.first
+                                          << "," << to.second << " in " << box.left << ","
+                                          << box.top << "-" << box.right << "," << box.bottom);
         std::vector<Pixel> expected;
         for (const Pixel &pixel : walk(from, to)) {
             if (pixel.first >= box.left && pixel.first <= box.right && pixel.second >= box.top

@@ -31,7 +31,7 @@ struct Point
     std::int64_t x, y;
 };
 
-class PictureComputationTest : public testing::Test
+class PictureComputationTest : public ::testing::Test
 {
 protected:
     std::string pointFile() const { return m_folder.filePath("temp.txt").toStdString(); }
@@ -160,7 +160,7 @@ TEST_F(PictureComputationTest, PointFileHoldsEveryPointOfEachKind)
                 ASSERT_EQ(point.x, point.y);
         }
         for (const auto &[t, expected] : c.spots) {
-            SCOPED_TRACE(testing::Message() << "t = " << t);
+            SCOPED_TRACE(::testing::Message() << "t = " << t);
             const auto &point = points.at(static_cast<std::size_t>((t - c.firstT) / c.step));
             EXPECT_EQ(point.x, expected.x);
             EXPECT_EQ(point.y, expected.y);

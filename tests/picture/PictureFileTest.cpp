@@ -101,7 +101,7 @@ TEST(PictureFile, EachFormatIsReadBackByQt)
     }
 }
 
-class SavedPicture : public testing::Test
+class SavedPicture : public ::testing::Test
 {
 protected:
     QString path(const char *name) const { return m_folder.filePath(QString::fromUtf8(name)); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PanelStartValues.h"
+
 #include "CurveParameters.h"
 
 #include <QImage>
@@ -46,18 +48,7 @@ inline std::string fileBytes(const std::string &path)
 // The initial texts of the "Lissajou" and "Sinus" panels.
 inline CurveParameters panelDefaults()
 {
-    CurveParameters p;
-    p.Loops = 1000;
-    p.Steps = 1.0;
-    p.Amplitude1 = 100;
-    p.Amplitude2 = 100;
-    p.Frequency1 = 1.0;
-    p.Frequency2 = 1.0;
-    p.Fade1 = 1.0;
-    p.Fade2 = 1.0;
-    p.PenWidth = 1;
-    p.PenColor = 0;
-    return p;
+    return testing::panelStartValues();
 }
 
 } // namespace oszibel::test

@@ -20,7 +20,7 @@
 namespace oszibel {
 namespace {
 
-class PointFile : public testing::Test
+class PointFile : public ::testing::Test
 {
 protected:
     std::string path(const char *name) const { return m_folder.filePath(name).toStdString(); }

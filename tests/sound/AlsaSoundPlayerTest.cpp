@@ -1,5 +1,6 @@
 #include "AlsaSoundPlayer.h"
 #include "AudioGeneration.h"
+#include "PanelStartValues.h"
 #include "WaveBytes.h"
 
 #include <gtest/gtest.h>
@@ -86,13 +87,7 @@ TEST_F(RecordingDevice, ExactlyTheBodyReachesTheDevice)
 
 TEST_F(RecordingDevice, AGeneratedImagePlaysItsBody)
 {
-    CurveParameters p;
-    p.Loops = 1000;
-    p.Steps = 1.0;
-    p.Amplitude1 = 100;
-    p.Amplitude2 = 100;
-    p.Frequency1 = 1.0;
-    p.Frequency2 = 1.0;
+    CurveParameters p = testing::panelStartValues();
     PointLines lines;
     const WaveImage image = generateAudio(CurveKind::Lissajou, p, lines);
     AlsaSoundPlayer player("recorder", config());
