@@ -6,7 +6,9 @@
 #include "SoundPlayer.h"
 #include "TForm1.h"
 
+#include <QDir>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,23 @@ public:
     std::size_t lastSize = 0;
 };
 
+// Each test works in a folder of its own: the picture window writes "temp.txt" into the working
+// directory, and ctest runs tests side by side.
+class ScopedWorkingFolder
+{
+public:
+    ScopedWorkingFolder()
+        : m_previous(QDir::currentPath())
+    {
+        QDir::setCurrent(m_folder.path());
+    }
+    ~ScopedWorkingFolder() { QDir::setCurrent(m_previous); }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_previous;
+};
+
 // A fresh program with scripted dialogs and its control window shown, as after start. The
 // log receives, in order, every field handler as it starts and every dialog as it opens.
 class ProgramFixture
@@ -52,6 +71,7 @@ public:
     QStringList errorTexts() const;
     QStringList messageTexts() const;
 
+    ScopedWorkingFolder workingFolder;
     ScriptedDialogs dialogs;
     RecordingSoundPlayer player;
     Program program;
