@@ -1,5 +1,8 @@
 #pragma once
 
+#include "PanelStartValues.h"
+#include "ValueFile.h"
+
 #include "CurveParameters.h"
 #include "Program.h"
 #include "ScriptedDialogs.h"
@@ -43,20 +46,7 @@ protected:
     void selectWithStartValues(const QString &selectorText)
     {
         program.Form1->setSelectorTextWithoutChange(selectorText);
-        p.Loops = 1000;
-        p.Steps = 1.0;
-        p.Amplitude1 = 100;
-        p.Amplitude2 = 100;
-        p.Frequency1 = 1.0;
-        p.Frequency2 = 1.0;
-        p.Phase1 = 0.0;
-        p.Phase2 = 0.0;
-        p.Fade1 = 1.0;
-        p.Fade2 = 1.0;
-        p.FadeOn = false;
-        p.Antialias = false;
-        p.PenWidth = 1;
-        p.PenColor = ColorBlack;
+        applyLoadedParameters(program.parameters, testing::panelStartValues());
     }
 
     QString folderPath(const char *name) const
