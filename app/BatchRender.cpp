@@ -17,6 +17,7 @@
 #include <QString>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
 #include <memory>
@@ -61,7 +62,7 @@ CurveParameters loadedParameters(const ValueFileContent &content)
 // The picture window's picture. The point file goes where --points names it (as a file that
 // only appears when everything succeeded) or to a scratch file that is removed again.
 void renderPicture(CurveKind kind, const ValueFileContent &content, const RenderRequest &request,
-                   const std::string &pointFilePath,
+                   const std::string &pointFilePath, const ComputeSharing &sharing,
                    std::vector<std::unique_ptr<PendingFile>> &outputs)
 {
     CurveParameters parameters = loadedParameters(content);
@@ -72,7 +73,7 @@ void renderPicture(CurveKind kind, const ValueFileContent &content, const Render
     canvas.setBrushColor(ColorWhite);
     canvas.rectangle(0, 0, request.width, request.height);
     PictureProgress progress;
-    computePicture(kind, parameters, pointFilePath, canvas, progress);
+    computePicture(kind, parameters, pointFilePath, canvas, progress, sharing);
     if (request.picture) {
         const QString name = QString::fromStdString(*request.picture);
         const QByteArray bytes = encodePicture(canvas.image(), pictureFormatFor(name));
@@ -91,9 +92,12 @@ void render(const RenderRequest &request)
 
     // Every output is prepared beside its target first and renamed over it only once all of
     // them are complete: a failure leaves no output behind.
-    // The sound does not depend on the picture: it is computed on the second core meanwhile.
+    // The sound does not depend on the picture: it is computed on a core of its own meanwhile,
+    // and the picture's points share the remaining ones.
     std::future<WaveImage> wave;
+    ComputeSharing pictureSharing;
     if (request.wave) {
+        pictureSharing.workers = std::max(1u, pictureSharing.workers - 1);
         wave = std::async(std::launch::async, [&content, kind] {
             CurveParameters parameters = loadedParameters(content);
             return generateAudio(kind, parameters);
@@ -114,7 +118,7 @@ void render(const RenderRequest &request)
                                    + scratch.errorString().toStdString());
             pointFilePath = QFile::encodeName(scratch.fileName()).toStdString();
         }
-        renderPicture(kind, content, request, pointFilePath, outputs);
+        renderPicture(kind, content, request, pointFilePath, pictureSharing, outputs);
         if (request.points)
             outputs.push_back(std::move(points));
     }

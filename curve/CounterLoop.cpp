@@ -126,4 +126,13 @@ std::int64_t PictureCounter::count() const
     return visited;
 }
 
+std::int32_t PictureCounter::valueAt(std::int64_t index) const
+{
+    // The same wrapping sum as forEach's, taken in one multiplication.
+    const auto visits = static_cast<std::uint32_t>(index + 1);
+    const auto counter
+        = 0u - static_cast<std::uint32_t>(halfBound) + visits * static_cast<std::uint32_t>(step);
+    return static_cast<std::int32_t>(counter);
+}
+
 } // namespace oszibel

@@ -54,6 +54,9 @@ struct PictureCounter
     // unless an addition can wrap past 2^31 - 1, which needs a step above 2^30; then it
     // counts by walking the sequence.
     std::int64_t count() const;
+
+    // The counter value forEach visits as its index-th, counting from 0.
+    std::int32_t valueAt(std::int64_t index) const;
 };
 
 } // namespace oszibel

@@ -70,6 +70,10 @@ Canvas::Canvas(int width, int height)
 
 void Canvas::setPenColor(Color color)
 {
+    // The picture sets its pen before every point; the screen colour is only looked up anew
+    // when it changes.
+    if (color == m_penColor)
+        return;
     m_penColor = color;
     m_penRgb = screenColor(color);
 }

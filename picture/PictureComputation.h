@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ComputeInOrder.h"
 #include "CurveKind.h"
 #include "CurveParameters.h"
 
@@ -25,10 +26,11 @@ struct PictureProgress
 // pointFilePath, and a drawing pass that reads the points back and draws them into the canvas,
 // as single pixels or, with Antialias, as a line through all of them in order. Nothing is
 // computed or drawn when kind is None, but both passes count through and the file is emptied.
+// The points are computed on as many cores as sharing names; the results do not depend on it.
 //
 // Errors are thrown as they happen (StepError before anything is touched, FloatError from a
 // formula, InOutError from the point file); progress then tells where, and the file is closed.
 void computePicture(CurveKind kind, CurveParameters &parameters, const std::string &pointFilePath,
-                    Canvas &canvas, PictureProgress &progress);
+                    Canvas &canvas, PictureProgress &progress, const ComputeSharing &sharing = {});
 
 } // namespace oszibel

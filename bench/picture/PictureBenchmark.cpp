@@ -13,9 +13,13 @@ namespace oszibel {
 namespace {
 
 // args: number of points, antialias (line mode), pen width, wandering (frequencies that do
-// not repeat the figure every 360 points)
+// not repeat the figure every 360 points), and the number of cores that compute the points
+// (0 for all of them)
 void BM_WholePicture(benchmark::State &state)
 {
+    ComputeSharing sharing;
+    if (state.range(4) > 0)
+        sharing.workers = static_cast<unsigned>(state.range(4));
     const QTemporaryDir folder;
     const std::string pointFile = folder.filePath(QStringLiteral("temp.txt")).toStdString();
     for (auto _ : state) {
@@ -32,7 +36,7 @@ void BM_WholePicture(benchmark::State &state)
         p.PenWidth = static_cast<std::int32_t>(state.range(2));
         Canvas canvas(1009, 753);
         PictureProgress progress;
-        computePicture(CurveKind::Lissajou, p, pointFile, canvas, progress);
+        computePicture(CurveKind::Lissajou, p, pointFile, canvas, progress, sharing);
         benchmark::DoNotOptimize(canvas.image().constBits());
     }
     rusage usage {};
@@ -43,13 +47,16 @@ void BM_WholePicture(benchmark::State &state)
 
 void pictureArguments(benchmark::internal::Benchmark *b)
 {
-    b->ArgNames({"points", "lines", "pen", "wander"});
+    b->ArgNames({"points", "lines", "pen", "wander", "cores"});
     for (const int wander : {0, 1}) {
-        b->Args({1'000'000, 1, 1, wander});
-        b->Args({1'000'000, 1, 3, wander});
-        b->Args({1'000'000, 1, 5, wander});
-        b->Args({1'000'000, 0, 1, wander});
+        b->Args({1'000'000, 1, 1, wander, 0});
+        b->Args({1'000'000, 1, 3, wander, 0});
+        b->Args({1'000'000, 1, 5, wander, 0});
+        b->Args({1'000'000, 0, 1, wander, 0});
     }
+    // What sharing the points between cores gains.
+    b->Args({1'000'000, 1, 1, 0, 1});
+    b->Args({1'000'000, 1, 1, 0, 2});
 }
 
 BENCHMARK(BM_WholePicture)->Apply(pictureArguments)->Unit(benchmark::kMillisecond);
@@ -60,9 +67,9 @@ void BM_TenMillionPoints(benchmark::State &state)
 }
 
 BENCHMARK(BM_TenMillionPoints)
-    ->ArgNames({"points", "lines", "pen", "wander"})
-    ->Args({10'000'000, 1, 1, 0})
-    ->Args({10'000'000, 0, 1, 0})
+    ->ArgNames({"points", "lines", "pen", "wander", "cores"})
+    ->Args({10'000'000, 1, 1, 0, 0})
+    ->Args({10'000'000, 0, 1, 0, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

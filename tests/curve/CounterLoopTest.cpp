@@ -385,6 +385,8 @@ TEST(PictureCounter, CountsInWholeRoundedSteps)
         EXPECT_EQ(p.Loops, c.halfBound);
         EXPECT_EQ(pictureSequence(counter), c.sequence);
         EXPECT_EQ(counter.count(), static_cast<std::int64_t>(c.sequence.size()));
+        for (std::size_t i = 0; i < c.sequence.size(); ++i)
+            EXPECT_EQ(counter.valueAt(static_cast<std::int64_t>(i)), c.sequence[i]) << i;
     }
 }
 
@@ -397,7 +399,7 @@ TEST(PictureCounter, DefaultsRunFromMinus499To500)
         ASSERT_EQ(ts[i], static_cast<std::int32_t>(i) - 499);
 }
 
-TEST(PictureCounter, CountMatchesTheVisitedValues)
+TEST(PictureCounter, CountAndValueAtMatchTheVisitedValues)
 {
     const struct
     {
@@ -413,6 +415,8 @@ TEST(PictureCounter, CountMatchesTheVisitedValues)
         std::int64_t visited = 0;
         std::int32_t last = 0;
         counter.forEach([&](std::int32_t t) {
+            // Every value, however far the sum has wrapped, is found again by its index.
+            EXPECT_EQ(counter.valueAt(visited), t) << visited;
             ++visited;
             last = t;
         });

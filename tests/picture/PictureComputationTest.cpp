@@ -354,6 +354,78 @@ TEST_F(PictureComputationTest, ErrorsEndThePassAndTellWhere)
     }
 }
 
+// The points are computed on several cores, a slice each, but the file, the picture and the
+// place of a failure are those of a computation one point after the other.
+TEST_F(PictureComputationTest, SharingThePointsAmongCoresChangesNothing)
+{
+    struct Outcome
+    {
+        std::string file;
+        QImage image;
+        PictureProgress progress;
+        std::string error;
+    };
+    const auto compute = [this](CurveKind kind, CurveParameters p, const ComputeSharing &sharing) {
+        Canvas canvas(101, 81);
+        Outcome outcome;
+        try {
+            computePicture(kind, p, pointFile(), canvas, outcome.progress, sharing);
+        } catch (const ProgramError &error) {
+            outcome.error = error.what();
+        }
+        outcome.file = test::fileBytes(pointFile());
+        outcome.image = canvas.image();
+        return outcome;
+    };
+    const struct
+    {
+        const char *name;
+        CurveKind kind;
+        std::function<void(CurveParameters &)> setUp;
+        const char *error;
+    } cases[] = {
+        {"Lissajou wandering", CurveKind::Lissajou,
+         [](CurveParameters &p) {
+             p.Frequency1 = 0.997;
+             p.Frequency2 = 1.013;
+         },
+         ""},
+        {"modulierter Sinus with fade", CurveKind::ModulierterSinus,
+         [](CurveParameters &p) {
+             p.Frequency1 = 50.0;
+             p.Frequency2 = 10.0;
+             p.FadeOn = true;
+             p.Steps = 3.0;
+         },
+         ""},
+        {"Lissajou fading fails at t = 0, midway", CurveKind::Lissajou,
+         [](CurveParameters &p) { p.FadeOn = true; }, "Floating point division by zero"},
+        {"a point beyond 32 bits fails while drawing", CurveKind::Lissajou,
+         [](CurveParameters &p) {
+             p.FadeOn = true;
+             p.Fade1 = 1e12;
+             p.Loops = 1002; // odd counter values only: t never meets 0
+             p.Steps = 2.0;
+         },
+         "Invalid numeric input"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CurveParameters p = test::panelDefaults();
+        p.Antialias = true;
+        c.setUp(p);
+        const Outcome alone = compute(c.kind, p, ComputeSharing {1, 1 << 16});
+        const Outcome shared = compute(c.kind, p, ComputeSharing {3, 7});
+        EXPECT_EQ(alone.error, c.error);
+        EXPECT_GT(alone.file.size(), 100u);
+        EXPECT_EQ(shared.file, alone.file);
+        EXPECT_TRUE(shared.image == alone.image);
+        EXPECT_EQ(shared.progress.pass, alone.progress.pass);
+        EXPECT_EQ(shared.progress.counter, alone.progress.counter);
+        EXPECT_EQ(shared.error, alone.error);
+    }
+}
+
 TEST_F(PictureComputationTest, PointBeyond32BitsIsWrittenInFull)
 {
     CurveParameters p = test::panelDefaults();
