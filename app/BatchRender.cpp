@@ -11,17 +11,15 @@
 #include "ValueFile.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QString>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cstdio>
 #include <future>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,10 +57,11 @@ CurveParameters loadedParameters(const ValueFileContent &content)
     return parameters;
 }
 
-// The picture window's picture. The point file goes where --points names it (as a file that
-// only appears when everything succeeded) or to a scratch file that is removed again.
+// The picture window's picture, drawn as its points are computed rather than read back from
+// a point file. The point file is only written for --points, as a file that only appears
+// when everything succeeded.
 void renderPicture(CurveKind kind, const ValueFileContent &content, const RenderRequest &request,
-                   const std::string &pointFilePath, const ComputeSharing &sharing,
+                   const ComputeSharing &sharing,
                    std::vector<std::unique_ptr<PendingFile>> &outputs)
 {
     CurveParameters parameters = loadedParameters(content);
@@ -72,8 +71,15 @@ void renderPicture(CurveKind kind, const ValueFileContent &content, const Render
     canvas.setPenWidth(0);
     canvas.setBrushColor(ColorWhite);
     canvas.rectangle(0, 0, request.width, request.height);
-    PictureProgress progress;
-    computePicture(kind, parameters, pointFilePath, canvas, progress, sharing);
+    std::unique_ptr<PendingFile> points;
+    std::optional<std::string> pointFilePath;
+    if (request.points) {
+        points = std::make_unique<PendingFile>(*request.points);
+        pointFilePath = points->temporaryPath();
+    }
+    computePictureDirectly(kind, parameters, pointFilePath, canvas, sharing);
+    if (points)
+        outputs.push_back(std::move(points));
     if (request.picture) {
         const QString name = QString::fromStdString(*request.picture);
         const QByteArray bytes = encodePicture(canvas.image(), pictureFormatFor(name));
@@ -104,24 +110,8 @@ void render(const RenderRequest &request)
         });
     }
     std::vector<std::unique_ptr<PendingFile>> outputs;
-    // Without --points the point file is a scratch file, removed again at the end.
-    QTemporaryFile scratch(QDir::tempPath() + QStringLiteral("/oszibel-punkte-XXXXXX.txt"));
-    if (request.picture || request.points) {
-        std::unique_ptr<PendingFile> points;
-        std::string pointFilePath;
-        if (request.points) {
-            points = std::make_unique<PendingFile>(*request.points);
-            pointFilePath = points->temporaryPath();
-        } else {
-            if (!scratch.open())
-                throw ProgramError("Keine temporäre Datei für die Punkte: "
-                                   + scratch.errorString().toStdString());
-            pointFilePath = QFile::encodeName(scratch.fileName()).toStdString();
-        }
-        renderPicture(kind, content, request, pointFilePath, pictureSharing, outputs);
-        if (request.points)
-            outputs.push_back(std::move(points));
-    }
+    if (request.picture || request.points)
+        renderPicture(kind, content, request, pictureSharing, outputs);
     if (request.wave) {
         const WaveImage image = wave.get();
         auto output = std::make_unique<PendingFile>(*request.wave);

@@ -13,9 +13,9 @@ import tempfile
 import time
 
 
-def value_file(kind, loops, antialias):
-    lines = [kind, str(loops), "1", "100", "100", "1", "1", "0", "0", "1", "1", "1",
-             "clBlack", "", "", "", "true" if antialias else "false", "false"]
+def value_file(kind, loops, antialias, frequencies=("1", "1")):
+    lines = [kind, str(loops), "1", "100", "100", frequencies[0], frequencies[1], "0", "0", "1",
+             "1", "1", "clBlack", "", "", "", "true" if antialias else "false", "false"]
     return "".join(line + "\r\n" for line in lines).encode("cp1252")
 
 
@@ -41,18 +41,21 @@ def main():
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
 
+    # The figure with equal frequencies is a diagonal; 3:2 is a figure that fills the picture.
     scenarios = [
-        ("Lissajou 1e6 points, lines, PNG", "Lissajou", 1_000_000, True,
+        ("Lissajou 1e6 points, lines, PNG", "Lissajou", 1_000_000, True, ("1", "1"),
          ["--picture", "bild.png"]),
-        ("Lissajou 1e6 points, pixels, PNG", "Lissajou", 1_000_000, False,
+        ("Lissajou 3:2 1e6 points, lines, PNG", "Lissajou", 1_000_000, True, ("3", "2"),
          ["--picture", "bild.png"]),
-        ("Lissajou 1e7 points, lines, PNG + WAVE", "Lissajou", 10_000_000, True,
+        ("Lissajou 1e6 points, pixels, PNG", "Lissajou", 1_000_000, False, ("1", "1"),
+         ["--picture", "bild.png"]),
+        ("Lissajou 1e7 points, lines, PNG + WAVE", "Lissajou", 10_000_000, True, ("1", "1"),
          ["--picture", "bild.png", "--wave", "klang.wav"]),
     ]
     with tempfile.TemporaryDirectory() as folder:
-        for title, kind, loops, antialias, outputs in scenarios:
+        for title, kind, loops, antialias, frequencies, outputs in scenarios:
             with open(os.path.join(folder, "werte.osz"), "wb") as f:
-                f.write(value_file(kind, loops, antialias))
+                f.write(value_file(kind, loops, antialias, frequencies))
             times, peaks = [], []
             for _ in range(args.runs):
                 elapsed, peak = run(binary, ["render", "werte.osz"] + outputs, folder)

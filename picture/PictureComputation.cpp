@@ -3,9 +3,12 @@
 #include "Canvas.h"
 #include "ComputeInOrder.h"
 #include "CounterLoop.h"
+#include "InOutError.h"
 #include "PixelMapping.h"
 #include "PointFileReader.h"
 #include "PointFileWriter.h"
+
+#include <limits>
 
 namespace oszibel {
 
@@ -15,6 +18,51 @@ struct PicturePoint
 {
     std::int64_t x = 0;
     std::int64_t y = 0;
+};
+
+// The point of a counter value by its index in the counter's sequence. Both values are
+// computed before either is written: a failing y leaves no lone x.
+auto pointAtIndex(CurveKind kind, const CurveParameters &p, const PictureCounter &counter)
+{
+    return [kind, &p, &counter](std::int64_t index) {
+        const std::int32_t t = counter.valueAt(index);
+        return PicturePoint {pointX(kind, p, t, FormulaSet::Picture),
+                             pointY(kind, p, t, FormulaSet::Picture)};
+    };
+}
+
+// Draws a picture's points one after the other: as single pixels or, with Antialias, as one
+// line through all of them. The first point only places the pen, so the line starts on the
+// curve itself.
+class PointPainter
+{
+public:
+    PointPainter(CurveKind kind, const CurveParameters &p, const PictureCounter &counter,
+                 Canvas &canvas)
+        : m_p(p)
+        , m_canvas(canvas)
+        , m_mapping(kind, canvas.width(), canvas.height(), counter.halfBound)
+    { }
+
+    void paint(std::int32_t x, std::int32_t y)
+    {
+        m_canvas.setPenColor(m_p.PenColor);
+        m_canvas.setPenWidth(m_p.PenWidth);
+        const PixelPosition pixel = m_mapping(x, y);
+        if (!m_p.Antialias)
+            m_canvas.setPixel(pixel.column, pixel.row, m_p.PenColor);
+        else if (m_penPlaced)
+            m_canvas.lineTo(pixel.column, pixel.row);
+        else
+            m_canvas.moveTo(pixel.column, pixel.row);
+        m_penPlaced = true;
+    }
+
+private:
+    const CurveParameters &m_p;
+    Canvas &m_canvas;
+    const PixelMapping m_mapping;
+    bool m_penPlaced = false;
 };
 
 void writePoints(CurveKind kind, const CurveParameters &p, const PictureCounter &counter,
@@ -30,14 +78,7 @@ void writePoints(CurveKind kind, const CurveParameters &p, const PictureCounter 
     std::int64_t next = 0;
     try {
         computeInOrder<PicturePoint>(
-            counter.count(),
-            [&](std::int64_t index) {
-                // Both values are computed before either is written: a failing y leaves no
-                // lone x.
-                const std::int32_t t = counter.valueAt(index);
-                return PicturePoint {pointX(kind, p, t, FormulaSet::Picture),
-                                     pointY(kind, p, t, FormulaSet::Picture)};
-            },
+            counter.count(), pointAtIndex(kind, p, counter),
             [&](std::int64_t index, const PicturePoint &point) {
                 writer.writeLine(point.x);
                 writer.writeLine(point.y);
@@ -55,26 +96,21 @@ void drawPoints(CurveKind kind, const CurveParameters &p, const PictureCounter &
                 PointFileReader &reader, Canvas &canvas, PictureProgress &progress)
 {
     progress.pass = PictureProgress::Pass::Drawing;
-    const PixelMapping mapping(kind, canvas.width(), canvas.height(), counter.halfBound);
-    // The first point only places the pen, so the line starts on the curve itself.
-    bool penPlaced = false;
+    PointPainter painter(kind, p, counter, canvas);
     counter.forEach([&](std::int32_t t) {
         progress.counter = t;
         if (kind == CurveKind::None)
             return;
-        canvas.setPenColor(p.PenColor);
-        canvas.setPenWidth(p.PenWidth);
         const std::int32_t x = reader.readLine();
         const std::int32_t y = reader.readLine();
-        const PixelPosition pixel = mapping(x, y);
-        if (!p.Antialias)
-            canvas.setPixel(pixel.column, pixel.row, p.PenColor);
-        else if (penPlaced)
-            canvas.lineTo(pixel.column, pixel.row);
-        else
-            canvas.moveTo(pixel.column, pixel.row);
-        penPlaced = true;
+        painter.paint(x, y);
     });
+}
+
+bool fitsInALine(std::int64_t value)
+{
+    return value >= std::numeric_limits<std::int32_t>::min()
+        && value <= std::numeric_limits<std::int32_t>::max();
 }
 
 } // namespace
@@ -92,6 +128,42 @@ void computePicture(CurveKind kind, CurveParameters &parameters, const std::stri
     PointFileReader reader(pointFilePath);
     drawPoints(kind, parameters, counter, reader, canvas, progress);
     reader.close();
+}
+
+void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
+                            const std::optional<std::string> &pointFilePath, Canvas &canvas,
+                            const ComputeSharing &sharing)
+{
+    const PictureCounter counter = PictureCounter::start(parameters);
+    std::optional<PointFileWriter> writer;
+    if (pointFilePath)
+        writer.emplace(*pointFilePath);
+    if (kind != CurveKind::None) {
+        PointPainter painter(kind, parameters, counter, canvas);
+        // Reading the points back would stop at the first value beyond 32 bits. Its error comes
+        // only after the whole writing pass, which goes on and may still fail first.
+        bool unreadable = false;
+        computeInOrder<PicturePoint>(
+            counter.count(), pointAtIndex(kind, parameters, counter),
+            [&](std::int64_t, const PicturePoint &point) {
+                if (writer) {
+                    writer->writeLine(point.x);
+                    writer->writeLine(point.y);
+                }
+                unreadable = unreadable || !fitsInALine(point.x) || !fitsInALine(point.y);
+                if (!unreadable)
+                    painter.paint(static_cast<std::int32_t>(point.x),
+                                  static_cast<std::int32_t>(point.y));
+            },
+            sharing);
+        if (unreadable) {
+            if (writer)
+                writer->close();
+            throw InOutError(InOutError::InvalidNumericInput);
+        }
+    }
+    if (writer)
+        writer->close();
 }
 
 } // namespace oszibel

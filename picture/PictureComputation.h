@@ -5,6 +5,7 @@
 #include "CurveParameters.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace oszibel {
@@ -32,5 +33,15 @@ struct PictureProgress
 // formula, InOutError from the point file); progress then tells where, and the file is closed.
 void computePicture(CurveKind kind, CurveParameters &parameters, const std::string &pointFilePath,
                     Canvas &canvas, PictureProgress &progress, const ComputeSharing &sharing = {});
+
+// The same picture in one pass, for a caller that needs no progress and no point file to read:
+// each point is drawn as soon as it is computed instead of being read back from the file, and
+// the point file is only written when pointFilePath names one. It fails where computePicture
+// fails, with the same error: an error of the writing pass still comes before a point beyond
+// 32 bits, which reading back could not take, however much earlier that point is. After a
+// failure the canvas holds whatever was drawn up to it.
+void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
+                            const std::optional<std::string> &pointFilePath, Canvas &canvas,
+                            const ComputeSharing &sharing = {});
 
 } // namespace oszibel

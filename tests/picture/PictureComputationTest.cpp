@@ -426,6 +426,100 @@ TEST_F(PictureComputationTest, SharingThePointsAmongCoresChangesNothing)
     }
 }
 
+// The batch renderer draws each point as it is computed instead of reading the point file
+// back. Its picture, its point file and its errors must be the two passes' own; only after a
+// failure may the canvas differ, since the batch renderer then writes no picture.
+TEST_F(PictureComputationTest, OnePassGivesWhatTheTwoPassesGive)
+{
+    const struct
+    {
+        const char *name;
+        CurveKind kind;
+        std::function<void(CurveParameters &)> setUp;
+        const char *error;
+    } cases[] = {
+        {"lines", CurveKind::Lissajou,
+         [](CurveParameters &p) {
+             p.Frequency1 = 3.0;
+             p.Frequency2 = 2.0;
+         },
+         ""},
+        {"pixels", CurveKind::ModulierterSinus,
+         [](CurveParameters &p) {
+             p.Antialias = false;
+             p.Frequency1 = 50.0;
+             p.Frequency2 = 10.0;
+         },
+         ""},
+        {"wide pen, running off the picture", CurveKind::Sinus,
+         [](CurveParameters &p) { p.PenWidth = 4; }, ""},
+        {"a formula fails midway", CurveKind::Lissajou, [](CurveParameters &p) { p.FadeOn = true; },
+         "Floating point division by zero"},
+        {"a point beyond 32 bits", CurveKind::Lissajou,
+         [](CurveParameters &p) {
+             p.FadeOn = true;
+             p.Fade1 = 1e12;
+             p.Loops = 1002; // odd counter values only: t never meets 0
+             p.Steps = 2.0;
+         },
+         "Invalid numeric input"},
+        {"a formula failing after a point beyond 32 bits still comes first", CurveKind::Lissajou,
+         [](CurveParameters &p) {
+             p.FadeOn = true;
+             p.Fade1 = 1e12;
+         },
+         "Floating point division by zero"},
+        {"no kind", CurveKind::None, [](CurveParameters &) {}, ""},
+    };
+    const auto message = [](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const ProgramError &error) {
+            return std::string(error.what());
+        }
+        return std::string();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CurveParameters p = test::panelDefaults();
+        p.Antialias = true;
+        c.setUp(p);
+
+        Canvas twoPasses(101, 81);
+        CurveParameters forTwoPasses = p;
+        PictureProgress progress;
+        EXPECT_EQ(message([&] {
+                      computePicture(c.kind, forTwoPasses, pointFile(), twoPasses, progress);
+                  }),
+                  c.error);
+        const std::string pointsOfTwoPasses = test::fileBytes(pointFile());
+        std::filesystem::remove(pointFile());
+
+        for (const ComputeSharing &sharing : {ComputeSharing {1, 1 << 16}, ComputeSharing {3, 7}}) {
+            Canvas withFile(101, 81);
+            CurveParameters forOnePass = p;
+            EXPECT_EQ(message([&] {
+                          computePictureDirectly(c.kind, forOnePass, pointFile(), withFile,
+                                                 sharing);
+                      }),
+                      c.error);
+            EXPECT_EQ(forOnePass.Loops, forTwoPasses.Loops);
+            EXPECT_TRUE(withFile.image() == twoPasses.image() || *c.error != '\0');
+            EXPECT_EQ(test::fileBytes(pointFile()), pointsOfTwoPasses);
+            std::filesystem::remove(pointFile());
+
+            Canvas withoutFile(101, 81);
+            CurveParameters again = p;
+            EXPECT_EQ(message([&] {
+                          computePictureDirectly(c.kind, again, std::nullopt, withoutFile, sharing);
+                      }),
+                      c.error);
+            EXPECT_TRUE(withoutFile.image() == twoPasses.image() || *c.error != '\0');
+            EXPECT_FALSE(std::filesystem::exists(pointFile()));
+        }
+    }
+}
+
 TEST_F(PictureComputationTest, PointBeyond32BitsIsWrittenInFull)
 {
     CurveParameters p = test::panelDefaults();
