@@ -107,7 +107,8 @@ void drawPoints(CurveKind kind, const CurveParameters &p, const PictureCounter &
     });
 }
 
-bool fitsInALine(std::int64_t value)
+// Whether the point file's reader takes the value back: it reads 32-bit values.
+bool readsBack(std::int64_t value)
 {
     return value >= std::numeric_limits<std::int32_t>::min()
         && value <= std::numeric_limits<std::int32_t>::max();
@@ -150,7 +151,7 @@ void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
                     writer->writeLine(point.x);
                     writer->writeLine(point.y);
                 }
-                unreadable = unreadable || !fitsInALine(point.x) || !fitsInALine(point.y);
+                unreadable = unreadable || !readsBack(point.x) || !readsBack(point.y);
                 if (!unreadable)
                     painter.paint(static_cast<std::int32_t>(point.x),
                                   static_cast<std::int32_t>(point.y));
