@@ -354,83 +354,38 @@ TEST_F(PictureComputationTest, ErrorsEndThePassAndTellWhere)
     }
 }
 
-// The points are computed on several cores, a slice each, but the file, the picture and the
-// place of a failure are those of a computation one point after the other.
-TEST_F(PictureComputationTest, SharingThePointsAmongCoresChangesNothing)
+// Two things must not change what a picture is. The points are computed on several cores, a
+// slice each, yet the file, the picture and the place of a failure are those of a computation
+// one point after the other. And the batch renderer draws each point as it is computed instead
+// of reading the point file back, yet its picture, its point file and its errors are the two
+// passes' own; only after a failure may its canvas differ, since no picture is written then.
+TEST_F(PictureComputationTest, EveryWayOfComputingGivesTheSamePicture)
 {
     struct Outcome
     {
-        std::string file;
+        std::string error;
+        std::string file; // empty when none was written
         QImage image;
         PictureProgress progress;
-        std::string error;
+        std::int32_t loops = 0;
     };
-    const auto compute = [this](CurveKind kind, CurveParameters p, const ComputeSharing &sharing) {
-        Canvas canvas(101, 81);
-        Outcome outcome;
-        try {
-            computePicture(kind, p, pointFile(), canvas, outcome.progress, sharing);
-        } catch (const ProgramError &error) {
-            outcome.error = error.what();
-        }
-        outcome.file = test::fileBytes(pointFile());
-        outcome.image = canvas.image();
-        return outcome;
-    };
-    const struct
-    {
-        const char *name;
-        CurveKind kind;
-        std::function<void(CurveParameters &)> setUp;
-        const char *error;
-    } cases[] = {
-        {"Lissajou wandering", CurveKind::Lissajou,
-         [](CurveParameters &p) {
-             p.Frequency1 = 0.997;
-             p.Frequency2 = 1.013;
-         },
-         ""},
-        {"modulierter Sinus with fade", CurveKind::ModulierterSinus,
-         [](CurveParameters &p) {
-             p.Frequency1 = 50.0;
-             p.Frequency2 = 10.0;
-             p.FadeOn = true;
-             p.Steps = 3.0;
-         },
-         ""},
-        {"Lissajou fading fails at t = 0, midway", CurveKind::Lissajou,
-         [](CurveParameters &p) { p.FadeOn = true; }, "Floating point division by zero"},
-        {"a point beyond 32 bits fails while drawing", CurveKind::Lissajou,
-         [](CurveParameters &p) {
-             p.FadeOn = true;
-             p.Fade1 = 1e12;
-             p.Loops = 1002; // odd counter values only: t never meets 0
-             p.Steps = 2.0;
-         },
-         "Invalid numeric input"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        CurveParameters p = test::panelDefaults();
-        p.Antialias = true;
-        c.setUp(p);
-        const Outcome alone = compute(c.kind, p, ComputeSharing {1, 1 << 16});
-        const Outcome shared = compute(c.kind, p, ComputeSharing {3, 7});
-        EXPECT_EQ(alone.error, c.error);
-        EXPECT_GT(alone.file.size(), 100u);
-        EXPECT_EQ(shared.file, alone.file);
-        EXPECT_TRUE(shared.image == alone.image);
-        EXPECT_EQ(shared.progress.pass, alone.progress.pass);
-        EXPECT_EQ(shared.progress.counter, alone.progress.counter);
-        EXPECT_EQ(shared.error, alone.error);
-    }
-}
-
-// The batch renderer draws each point as it is computed instead of reading the point file
-// back. Its picture, its point file and its errors must be the two passes' own; only after a
-// failure may the canvas differ, since the batch renderer then writes no picture.
-TEST_F(PictureComputationTest, OnePassGivesWhatTheTwoPassesGive)
-{
+    const auto outcome =
+        [this](CurveParameters p,
+               const std::function<void(CurveParameters &, Canvas &, PictureProgress &)> &compute) {
+            Outcome result;
+            Canvas canvas(101, 81);
+            try {
+                compute(p, canvas, result.progress);
+            } catch (const ProgramError &error) {
+                result.error = error.what();
+            }
+            if (std::filesystem::exists(pointFile()))
+                result.file = test::fileBytes(pointFile());
+            std::filesystem::remove(pointFile());
+            result.image = canvas.image();
+            result.loops = p.Loops;
+            return result;
+        };
     const struct
     {
         const char *name;
@@ -444,6 +399,14 @@ TEST_F(PictureComputationTest, OnePassGivesWhatTheTwoPassesGive)
              p.Frequency2 = 2.0;
          },
          ""},
+        {"modulierter Sinus with fade", CurveKind::ModulierterSinus,
+         [](CurveParameters &p) {
+             p.Frequency1 = 50.0;
+             p.Frequency2 = 10.0;
+             p.FadeOn = true;
+             p.Steps = 3.0;
+         },
+         ""},
         {"pixels", CurveKind::ModulierterSinus,
          [](CurveParameters &p) {
              p.Antialias = false;
@@ -455,7 +418,7 @@ TEST_F(PictureComputationTest, OnePassGivesWhatTheTwoPassesGive)
          [](CurveParameters &p) { p.PenWidth = 4; }, ""},
         {"a formula fails midway", CurveKind::Lissajou, [](CurveParameters &p) { p.FadeOn = true; },
          "Floating point division by zero"},
-        {"a point beyond 32 bits", CurveKind::Lissajou,
+        {"a point beyond 32 bits fails while drawing", CurveKind::Lissajou,
          [](CurveParameters &p) {
              p.FadeOn = true;
              p.Fade1 = 1e12;
@@ -471,51 +434,43 @@ TEST_F(PictureComputationTest, OnePassGivesWhatTheTwoPassesGive)
          "Floating point division by zero"},
         {"no kind", CurveKind::None, [](CurveParameters &) {}, ""},
     };
-    const auto message = [](const std::function<void()> &work) {
-        try {
-            work();
-        } catch (const ProgramError &error) {
-            return std::string(error.what());
-        }
-        return std::string();
-    };
+    const ComputeSharing alone {1, 1 << 16};
+    const ComputeSharing shared {3, 7};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         CurveParameters p = test::panelDefaults();
         p.Antialias = true;
         c.setUp(p);
+        const auto twoPasses = [&](const ComputeSharing &sharing) {
+            return [&, sharing](CurveParameters &q, Canvas &canvas, PictureProgress &progress) {
+                computePicture(c.kind, q, pointFile(), canvas, progress, sharing);
+            };
+        };
+        const Outcome reference = outcome(p, twoPasses(alone));
+        EXPECT_EQ(reference.error, c.error);
+        EXPECT_EQ(reference.file.empty(), c.kind == CurveKind::None);
 
-        Canvas twoPasses(101, 81);
-        CurveParameters forTwoPasses = p;
-        PictureProgress progress;
-        EXPECT_EQ(message([&] {
-                      computePicture(c.kind, forTwoPasses, pointFile(), twoPasses, progress);
-                  }),
-                  c.error);
-        const std::string pointsOfTwoPasses = test::fileBytes(pointFile());
-        std::filesystem::remove(pointFile());
+        const Outcome sharedTwoPasses = outcome(p, twoPasses(shared));
+        EXPECT_EQ(sharedTwoPasses.error, reference.error);
+        EXPECT_EQ(sharedTwoPasses.file, reference.file);
+        EXPECT_TRUE(sharedTwoPasses.image == reference.image);
+        EXPECT_EQ(sharedTwoPasses.progress.pass, reference.progress.pass);
+        EXPECT_EQ(sharedTwoPasses.progress.counter, reference.progress.counter);
 
-        for (const ComputeSharing &sharing : {ComputeSharing {1, 1 << 16}, ComputeSharing {3, 7}}) {
-            Canvas withFile(101, 81);
-            CurveParameters forOnePass = p;
-            EXPECT_EQ(message([&] {
-                          computePictureDirectly(c.kind, forOnePass, pointFile(), withFile,
-                                                 sharing);
-                      }),
-                      c.error);
-            EXPECT_EQ(forOnePass.Loops, forTwoPasses.Loops);
-            EXPECT_TRUE(withFile.image() == twoPasses.image() || *c.error != '\0');
-            EXPECT_EQ(test::fileBytes(pointFile()), pointsOfTwoPasses);
-            std::filesystem::remove(pointFile());
-
-            Canvas withoutFile(101, 81);
-            CurveParameters again = p;
-            EXPECT_EQ(message([&] {
-                          computePictureDirectly(c.kind, again, std::nullopt, withoutFile, sharing);
-                      }),
-                      c.error);
-            EXPECT_TRUE(withoutFile.image() == twoPasses.image() || *c.error != '\0');
-            EXPECT_FALSE(std::filesystem::exists(pointFile()));
+        for (const ComputeSharing &sharing : {alone, shared}) {
+            for (const bool withFile : {true, false}) {
+                SCOPED_TRACE(::testing::Message() << sharing.workers << " cores, "
+                                                  << (withFile ? "with" : "without") << " file");
+                const Outcome onePass
+                    = outcome(p, [&](CurveParameters &q, Canvas &canvas, PictureProgress &) {
+                          const auto path = withFile ? std::optional(pointFile()) : std::nullopt;
+                          computePictureDirectly(c.kind, q, path, canvas, sharing);
+                      });
+                EXPECT_EQ(onePass.error, reference.error);
+                EXPECT_EQ(onePass.file, withFile ? reference.file : "");
+                EXPECT_TRUE(onePass.image == reference.image || !reference.error.empty());
+                EXPECT_EQ(onePass.loops, reference.loops);
+            }
         }
     }
 }
