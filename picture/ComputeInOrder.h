@@ -65,6 +65,7 @@ void computeInOrder(std::int64_t count, Compute &&compute, Deliver &&deliver,
         };
         {
             std::vector<std::jthread> helpers;
+            helpers.reserve(slices.size()); // only starting a thread can fail below
             for (std::size_t i = 1; i < slices.size(); ++i) {
                 try {
                     helpers.emplace_back(computeSlice, std::ref(slices[i]));
