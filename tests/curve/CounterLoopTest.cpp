@@ -1,5 +1,6 @@
 #include "CounterLoop.h"
 #include "Errors.h"
+#include "PanelStartValues.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,12 @@ namespace {
 constexpr std::int32_t Int32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t Int32Min = std::numeric_limits<std::int32_t>::min();
 
+// The panel's start values with the counter's two settings changed.
 CurveParameters loopParameters(std::int32_t loops, double steps)
 {
-    CurveParameters p;
+    CurveParameters p = testing::panelStartValues();
     p.Loops = loops;
     p.Steps = steps;
-    p.Amplitude1 = 100;
-    p.Amplitude2 = 100;
-    p.Frequency1 = 1.0;
-    p.Frequency2 = 1.0;
-    p.Fade1 = 1.0;
-    p.Fade2 = 1.0;
     return p;
 }
 
@@ -258,7 +254,7 @@ TEST(CounterSteps, RefusedTinyStepsReallyStallTheCounter)
     };
     for (const auto &c : cases) {
         for (const double start : {-500.0, -499.0, 498.0, 500.0 - 0x1p-43}) {
-            SCOPED_TRACE(testing::Message() << c.name << " from " << start);
+            SCOPED_TRACE(::testing::Message() << c.name << " from " << start);
             CurveParameters p = loopParameters(500, c.steps);
             p.Counter = start;
             advanceCounter(p);
@@ -409,7 +405,7 @@ TEST(PictureCounter, CountAndValueAtMatchTheVisitedValues)
                  {Int32Min, 999.0}, {Int32Max, 1e9}, {-7, 2.0},          {0, 1.0},
                  {Int32Min, 2e9},   {20000002, 2.0}, {999, 2147483647.0}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.loops << " / " << c.steps);
+        SCOPED_TRACE(::testing::Message() << c.loops << " / " << c.steps);
         CurveParameters p = loopParameters(c.loops, c.steps);
         const PictureCounter counter = PictureCounter::start(p);
         std::int64_t visited = 0;
