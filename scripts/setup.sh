@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     python3 sox
+    qt6-svg-dev librsvg2-bin poppler-utils libxml2-utils
 )
 
 missing=()
