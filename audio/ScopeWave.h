@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace oszibel {
+
+// A point of a curve as the picture computes it, before any mapping to pixels.
+struct ScopePoint
+{
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+};
+
+// The curve as a sound for an oscilloscope in X-Y mode: a standard stereo 16-bit PCM WAVE file
+// (44-byte header, 16-byte format chunk) with one frame per point, left = x and right = -y.
+// The picture draws positive y downwards and an oscilloscope draws it upwards, so the sign
+// turns the figure the right way up.
+//
+// Both channels share one factor, which keeps the figure's proportions: the largest |x| or
+// |y| of the curve becomes Peak, 90 % of full scale, and nothing clips. A curve that stays at
+// 0 gives silence.
+//
+// The points are played in order, over and over, until the frames are filled; the last round
+// may stop anywhere in the sequence (frame i is point i mod the number of points).
+class ScopeWave
+{
+public:
+    static constexpr std::uint32_t MinimumRate = 8000;
+    static constexpr std::uint32_t MaximumRate = 192000;
+    static constexpr std::uint32_t DefaultRate = 48000;
+    static constexpr std::uint16_t Channels = 2;
+    static constexpr std::uint16_t BitsPerSample = 16;
+    static constexpr std::size_t HeaderSize = 44;
+    static constexpr std::int32_t FullScale = 32767;
+    static constexpr std::int32_t Peak = 29490; // round(0.9 * FullScale)
+    static constexpr std::uint32_t BytesPerFrame = Channels * BitsPerSample / 8;
+    // The largest file the 32-bit RIFF size describes: RIFF size = file size - 8.
+    static constexpr std::uint64_t MaxFileSize = 0xFFFFFFFFull + 8;
+
+    // The frames for that many points: one round of them, or as many rounds as fill the given
+    // seconds at the rate, whichever is longer. Seconds times rate is rounded up to a whole
+    // frame, ignoring a millionth of a frame so that decimal seconds that are not exact in
+    // binary (1.1 s at 48000 per second) give their exact count (52800). No points, no frames.
+    static std::uint64_t frameCount(std::uint64_t points, std::uint32_t rate,
+                                    std::optional<double> seconds);
+
+    // The size of the file with that many frames; throws WaveSizeError when it is more than
+    // the RIFF header can describe.
+    static std::uint64_t fileSizeFor(std::uint64_t frames);
+
+    // Finds the scale of the points; they must stay alive and unchanged while the wave is
+    // written. The rate must lie within MinimumRate and MaximumRate. Throws WaveSizeError
+    // for too many frames.
+    ScopeWave(std::span<const ScopePoint> points, std::uint32_t rate, std::uint64_t frames);
+
+    std::uint64_t fileSize() const { return fileSizeFor(m_frames); }
+    std::array<std::uint8_t, HeaderSize> header() const;
+
+    // The two samples of frame index.
+    std::int16_t left(std::uint64_t frame) const;
+    std::int16_t right(std::uint64_t frame) const;
+
+    // Hands the whole file to write, header first, in pieces of a bounded size.
+    void writeTo(const std::function<void(std::string_view)> &write) const;
+
+private:
+    std::int16_t sample(std::int64_t value) const;
+
+    std::span<const ScopePoint> m_points;
+    std::uint32_t m_rate;
+    std::uint64_t m_frames;
+    double m_scale = 0.0;
+};
+
+} // namespace oszibel
