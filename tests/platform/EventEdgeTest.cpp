@@ -9,6 +9,8 @@
 #include <functional>
 #include <new>
 #include <stdexcept>
+#include <system_error>
+#include <vector>
 
 namespace oszibel {
 namespace {
@@ -18,10 +20,20 @@ struct EdgeCase
     const char *name;
     std::function<void()> work;
     bool succeeds;
-    const char *boxText; // null: no box
+    const char *boxText; // null: no box, or a text only known at run time
 };
 
-TEST(EventEdge, TurnsProgramErrorsIntoOneErrorBox)
+// Something thrown that is no std::exception, as a library written against other rules
+// might throw.
+struct NotAnException
+{
+    int code;
+};
+
+// Every way out of a handler ends in exactly one error box under the application title:
+// the program's own errors, any standard exception with its text, and anything else with a
+// fixed text. Nothing goes on through the event loop.
+TEST(EventEdge, EveryFailureBecomesOneErrorBox)
 {
     QApplication::setApplicationName(QStringLiteral("Edge title"));
     const EdgeCase cases[] = {
@@ -31,11 +43,19 @@ TEST(EventEdge, TurnsProgramErrorsIntoOneErrorBox)
         {"floating point fault", [] { throw FloatError(FloatError::Kind::DivisionByZero); }, false,
          nullptr},
         {"out of memory", [] { throw std::bad_alloc(); }, false, "Out of memory."},
+        {"logic error", [] { throw std::logic_error("bug"); }, false, "bug."},
+        {"out of range", [] { (void)std::vector<int>().at(3); }, false, nullptr},
+        {"integer", [] { throw 42; }, false, "Unbekannter Fehler."},
+        {"C string", [] { throw "kaputt"; }, false, "Unbekannter Fehler."},
+        {"object of no exception class", [] { throw NotAnException {7}; }, false,
+         "Unbekannter Fehler."},
     };
     for (const EdgeCase &c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedDialogs dialogs;
-        EXPECT_EQ(runEvent(dialogs, c.work), c.succeeds);
+        bool result = true;
+        EXPECT_NO_THROW(result = runEvent(dialogs, c.work));
+        EXPECT_EQ(result, c.succeeds);
         if (c.succeeds) {
             EXPECT_TRUE(dialogs.boxes().empty());
             continue;
@@ -51,6 +71,17 @@ TEST(EventEdge, TurnsProgramErrorsIntoOneErrorBox)
     }
 }
 
+// A standard exception's own text reaches the box whole, also outside ASCII.
+TEST(EventEdge, StandardExceptionsShowTheirText)
+{
+    ScriptedDialogs dialogs;
+    const std::system_error error(std::make_error_code(std::errc::io_error), "Gerät geöffnet");
+    runEvent(dialogs, [&] { throw error; });
+    ASSERT_EQ(dialogs.boxes().size(), 1U);
+    EXPECT_EQ(dialogs.boxes()[0].text, QString::fromUtf8(error.what()) + QLatin1Char('.'));
+    EXPECT_TRUE(dialogs.boxes()[0].text.startsWith(QStringLiteral("Gerät geöffnet")));
+}
+
 TEST(EventEdge, WorkDoneBeforeTheErrorStays)
 {
     ScriptedDialogs dialogs;
@@ -61,14 +92,6 @@ TEST(EventEdge, WorkDoneBeforeTheErrorStays)
     });
     EXPECT_EQ(written, 1);
     EXPECT_EQ(dialogs.boxes().size(), 1U);
-}
-
-// Faults of the program itself are not the user's errors: they are not dressed up as a box.
-TEST(EventEdge, LetsProgrammingFaultsThrough)
-{
-    ScriptedDialogs dialogs;
-    EXPECT_THROW(runEvent(dialogs, [] { throw std::logic_error("bug"); }), std::logic_error);
-    EXPECT_TRUE(dialogs.boxes().empty());
 }
 
 } // namespace
