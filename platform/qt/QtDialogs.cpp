@@ -88,9 +88,15 @@ QStringList QtDialogs::qtNameFilters(const QString &classicFilter)
     QStringList result;
     const QStringList parts = classicFilter.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        result.append(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'));
+        // On Windows "*.*" matches every name, on Linux only names with a dot: a value file
+        // saved as "werte" would never be listed under "Alle Dateien".
+        for (QString &pattern : patterns) {
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        result.append(parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+                      + QLatin1Char(')'));
     }
     return result;
 }

@@ -21,9 +21,10 @@ public:
                                     const QString &initialName) override;
     void openWebAddress(const QString &address) override;
 
-    // "Name|*.a;*.b|Other|*.*" in Qt's form "Name (*.a *.b);;Other (*.*)". The names are kept
-    // whole, also when they carry their own parenthesised patterns; the dialog hides the
-    // pattern part that Qt needs, so the entries read as given.
+    // "Name|*.a;*.b|Other|*.*" in Qt's form "Name (*.a *.b);;Other (*)": "*.*" means every
+    // file, as it does on Windows. The names are kept whole, also when they carry their own
+    // parenthesised patterns; the dialog hides the pattern part that Qt needs, so the entries
+    // read as given.
     static QStringList qtNameFilters(const QString &classicFilter);
 
     // Mode, filter and offered name as every file dialog of the program has them: no default

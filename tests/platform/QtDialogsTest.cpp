@@ -1,9 +1,15 @@
 #include "QtDialogs.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace oszibel {
 namespace {
@@ -26,8 +32,14 @@ TEST(QtDialogs, ClassicFiltersBecomeQtNameFilters)
 {
     const FilterCase cases[] = {
         {"none", QString(), {}},
-        {"value files", ValueFilter, {"Oszibel File (*.osz)", "Alle Dateien (*.*)"}},
+        {"value files", ValueFilter, {"Oszibel File (*.osz)", "Alle Dateien (*)"}},
         {"several patterns", QStringLiteral("Bilder|*.bmp;*.jpg"), {"Bilder (*.bmp *.jpg)"}},
+        {"every file among other patterns",
+         QStringLiteral("Mix|*.osz;*.*;*.txt"),
+         {"Mix (*.osz * *.txt)"}},
+        {"patterns that only look like every file",
+         QStringLiteral("Fast|*.**;a*.*"),
+         {"Fast (*.** a*.*)"}},
         {"dangling name without patterns",
          QStringLiteral("Oszibel File|*.osz|Rest"),
          {"Oszibel File (*.osz)"}},
@@ -67,6 +79,52 @@ TEST(QtDialogs, FileDialogShowsEntryNamesAsGiven)
             shown.append(types->itemText(i));
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(types->currentIndex(), 0) << "the first entry is preselected";
+    }
+}
+
+// What the open dialog lists in its folder under each entry of the value file filter: under
+// "Alle Dateien" also names without a dot.
+TEST(QtDialogs, FileDialogListsFilesUnderEachEntry)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char *name : {"werte", "werte.osz", "notiz.txt"}) {
+        QFile file(folder.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct
+    {
+        const char *entry;
+        QStringList listed;
+    } cases[] = {
+        {"Oszibel File", {"werte.osz"}},
+        {"Alle Dateien", {"notiz.txt", "werte", "werte.osz"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QtDialogs::configureFileDialog(dialog, Dialogs::FileMode::Open, ValueFilter, {});
+        dialog.setDirectory(folder.path());
+        const QStringList entries = dialog.nameFilters();
+        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const QString &e) {
+            return e.startsWith(QString::fromUtf8(c.entry) + QStringLiteral(" ("));
+        });
+        ASSERT_NE(entry, entries.end());
+        dialog.selectNameFilter(*entry);
+        const auto *view = dialog.findChild<QListView *>(QStringLiteral("listView"));
+        ASSERT_NE(view, nullptr);
+        // The dialog reads the folder in the background.
+        const auto listed = [&] {
+            QStringList names;
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row)
+                names.append(view->model()->index(row, 0, root).data().toString());
+            names.sort();
+            return names;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listed() == c.listed; }, 5000))
+            << listed().join(QLatin1Char(' ')).toStdString();
     }
 }
 
