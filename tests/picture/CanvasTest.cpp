@@ -1,10 +1,16 @@
 #include "Canvas.h"
 
+#include "PictureComputation.h"
 #include "PictureTestSupport.h"
+#include "PixelMapping.h"
+#include "StampingCanvas.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <vector>
 
 namespace oszibel {
@@ -233,6 +239,276 @@ TEST(CanvasRectangle, TheWhiteClearingCoversEverything)
     canvas.setBrushColor(ColorWhite);
     canvas.rectangle(0, 0, 1500, 1000);
     EXPECT_TRUE(inkedPixels(canvas.image()).empty());
+}
+
+// Wide pens: every picture must be exactly the one that laying the pen's disc on every pixel of
+// every line gives, whatever the width, the order of colours and the edges.
+
+// One canvas operation of a drawing that both canvases replay.
+struct Step
+{
+    enum Kind { Move, Line, Pixel, PenColor, PenWidth, Look } kind;
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::int64_t value = 0; // colour or width
+};
+
+constexpr std::int32_t TablePen = -2; // a PenWidth step back to the pen of the table's row
+
+Step move(std::int64_t x, std::int64_t y)
+{
+    return {Step::Move, x, y};
+}
+Step line(std::int64_t x, std::int64_t y)
+{
+    return {Step::Line, x, y};
+}
+Step pixel(std::int64_t x, std::int64_t y, Color color)
+{
+    return {Step::Pixel, x, y, color};
+}
+Step penColor(Color color)
+{
+    return {Step::PenColor, 0, 0, color};
+}
+Step penWidth(std::int32_t width)
+{
+    return {Step::PenWidth, 0, 0, width};
+}
+Step look()
+{
+    return {Step::Look};
+}
+
+template<class Surface>
+void replay(Surface &surface, std::int32_t pen, const std::vector<Step> &steps)
+{
+    surface.setPenWidth(pen);
+    for (const Step &step : steps) {
+        switch (step.kind) {
+        case Step::Move:
+            surface.moveTo(step.x, step.y);
+            break;
+        case Step::Line:
+            surface.lineTo(step.x, step.y);
+            break;
+        case Step::Pixel:
+            surface.setPixel(step.x, step.y, static_cast<Color>(step.value));
+            break;
+        case Step::PenColor:
+            surface.setPenColor(static_cast<Color>(step.value));
+            break;
+        case Step::PenWidth:
+            surface.setPenWidth(step.value == TablePen ? pen
+                                                       : static_cast<std::int32_t>(step.value));
+            break;
+        case Step::Look:
+            // The graph window shows its picture between two lines.
+            static_cast<void>(surface.image());
+            break;
+        }
+    }
+}
+
+// How many pixels differ, and the first of them, so a failure says where to look.
+::testing::AssertionResult samePixels(const QImage &actual, const QImage &expected)
+{
+    if (actual.size() != expected.size())
+        return ::testing::AssertionFailure() << "sizes differ";
+    int differing = 0;
+    Pixel first {-1, -1};
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            if (actual.pixel(x, y) != expected.pixel(x, y) && differing++ == 0)
+                first = {x, y};
+        }
+    }
+    if (differing == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+        << differing << " pixels differ, the first at (" << first.first << ", " << first.second
+        << "): " << std::hex << actual.pixel(first.first, first.second) << " instead of "
+        << expected.pixel(first.first, first.second);
+}
+
+std::vector<Step> wiggle(int points, int centreX, int centreY, int radius)
+{
+    std::vector<Step> steps;
+    for (int i = 0; i < points; ++i) {
+        const double a = i * 0.05;
+        const auto x = centreX + std::lround(radius * std::sin(a) * std::cos(i * 0.013));
+        const auto y = centreY + std::lround(0.8 * radius * std::sin(a * 1.41 + 1.0));
+        steps.push_back(i == 0 ? move(x, y) : line(x, y));
+    }
+    return steps;
+}
+
+std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct DrawingCase
+{
+    const char *name;
+    std::vector<Step> steps;
+};
+
+// Drawings on a 241 x 181 image, where pens from 845 on all cover as much as the widest.
+std::vector<DrawingCase> drawings()
+{
+    return {
+        {"short steps of a curve", wiggle(400, 120, 90, 100)},
+        {"long diagonals leaving at both ends",
+         {move(-30, -20), line(270, 200), move(260, -15), line(-25, 190)}},
+        {"steep lines up and down",
+         {move(50, -40), line(53, 220), line(60, -40), line(61, 100), line(58, 181)}},
+        {"lines from the image far away and back",
+         {move(120, 90), line(5'000'000'000, 95), line(-Far, -Far), line(130, 100),
+          line(131, -3'000'000'000)}},
+        {"lines outside the image that wide pens reach into",
+         {move(-10, -4), line(250, -6), line(260, 200), line(-3, 185), line(-9, -30)}},
+        {"one-pixel steps in every direction",
+         {move(30, 30), line(31, 30), move(60, 30), line(60, 31), move(90, 30), line(91, 31),
+          move(120, 30), line(119, 31), move(150, 30), line(149, 30), move(180, 30), line(180, 29),
+          move(210, 30), line(209, 29), move(0, 180), line(1, 179), move(240, 0), line(239, 1)}},
+        {"repeated points and lines back over themselves",
+         {move(100, 100), line(140, 110), line(140, 110), line(100, 100), line(140, 110),
+          line(100, 100), line(100, 100), move(100, 100), line(100, 101)}},
+        {"colour, width and single pixels changing mid-curve",
+         std::vector<Step> {penColor(0x000000FF)} + wiggle(120, 100, 80, 60)
+             + std::vector<Step> {pixel(100, 80, 0x0000FF00), penColor(0x00FF0000), line(30, 170),
+                                  look(), line(200, 20), penColor(ColorNone), line(230, 170),
+                                  penColor(0x00FF00FF), penWidth(3), line(10, 10), look(),
+                                  penWidth(TablePen), line(120, 90), pixel(121, 90, 0x0000FF00),
+                                  penWidth(0), line(240, 180), penWidth(TablePen),
+                                  penColor(0x00808080)}
+             + wiggle(60, 150, 120, 40)},
+        {"looked at after every line",
+         {move(10, 170), line(60, 20), look(), line(110, 170), look(), line(160, 20), look(),
+          line(230, 160), look(), line(230, 160), look()}},
+    };
+}
+
+TEST(CanvasWidePen, LinesAreThoseOfTheDiscStampedOnEveryPixel)
+{
+    for (const DrawingCase &drawing : drawings()) {
+        for (const std::int32_t pen : {1, 2, 3, 7, 50, 1000, 3525}) {
+            SCOPED_TRACE(::testing::Message() << drawing.name << ", pen " << pen);
+            Canvas canvas(241, 181);
+            test::StampingCanvas stamped(241, 181);
+            replay(canvas, pen, drawing.steps);
+            replay(stamped, pen, drawing.steps);
+            EXPECT_TRUE(samePixels(canvas.image(), stamped.image()));
+        }
+    }
+}
+
+// Every width's disc, even and odd: a two-pixel line shows the disc twice, side by side.
+TEST(CanvasWidePen, EveryWidthHasTheStampedDisc)
+{
+    for (std::int32_t pen = 2; pen <= 160; ++pen) {
+        SCOPED_TRACE(::testing::Message() << "pen " << pen);
+        const std::vector<Step> steps = {move(80, 80), line(81, 81), move(-3, 100), line(-3, 101)};
+        Canvas canvas(170, 170);
+        test::StampingCanvas stamped(170, 170);
+        replay(canvas, pen, steps);
+        replay(stamped, pen, steps);
+        ASSERT_TRUE(samePixels(canvas.image(), stamped.image()));
+    }
+}
+
+// On the window's own image, pens as wide as the picture and wider, with lines inside, along
+// the edges and outside where only the discs' rims reach in. Kept to a few short lines: the
+// stamping reference paints most of the image for every pixel of them.
+TEST(CanvasWidePen, PensWiderThanTheWindowImage)
+{
+    const std::vector<Step> steps = {
+        move(500, 370),       line(505, 380),  move(-1700, 300), line(-1690, 330), move(2600, -900),
+        line(2610, -905),     move(400, 2400), line(420, 2410),  move(-10, 5),     line(-10, 20),
+        penColor(0x000000FF), move(1008, 752), line(1030, 760)};
+    for (const std::int32_t pen : {1000, 1001, 3524, 3525, 3526, 2'000'000'000}) {
+        SCOPED_TRACE(::testing::Message() << "pen " << pen);
+        Canvas canvas(1009, 753);
+        test::StampingCanvas stamped(1009, 753);
+        replay(canvas, pen, steps);
+        replay(stamped, pen, steps);
+        EXPECT_TRUE(samePixels(canvas.image(), stamped.image()));
+    }
+}
+
+// Whole pictures of the picture window: the canvas's against the stamping reference drawing
+// the points of the same point file, as the drawing pass does.
+class CanvasWidePenPicture : public ::testing::Test
+{
+protected:
+    std::vector<std::pair<std::int64_t, std::int64_t>> filePoints() const
+    {
+        std::ifstream file(pointFile());
+        std::vector<std::pair<std::int64_t, std::int64_t>> points;
+        std::int64_t x = 0;
+        std::int64_t y = 0;
+        while (file >> x >> y)
+            points.push_back({x, y});
+        return points;
+    }
+
+    std::string pointFile() const { return m_folder.filePath("temp.txt").toStdString(); }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(CanvasWidePenPicture, PicturesAreThoseOfTheDiscStampedOnEveryPixel)
+{
+    const struct
+    {
+        const char *name;
+        CurveKind kind;
+        double frequency1, frequency2;
+        std::int32_t amplitude1, amplitude2;
+        bool lines;
+    } pictures[] = {
+        {"Lissajou 3:2", CurveKind::Lissajou, 3.0, 2.0, 100, 100, true},
+        {"modulierter Sinus", CurveKind::ModulierterSinus, 40.0, 3.0, 100, 150, true},
+        {"modulierter Sinus as pixels", CurveKind::ModulierterSinus, 40.0, 3.0, 100, 150, false},
+    };
+    for (const auto &picture : pictures) {
+        for (const std::int32_t pen : {1, 2, 3, 7, 50, 1000, 3525}) {
+            SCOPED_TRACE(::testing::Message() << picture.name << ", pen " << pen);
+            CurveParameters p = test::panelDefaults();
+            // Fewer points for the widest pens, which the reference draws slowly.
+            p.Loops = pen < 1000 ? 720 : 160;
+            p.Frequency1 = picture.frequency1;
+            p.Frequency2 = picture.frequency2;
+            p.Amplitude1 = picture.amplitude1;
+            p.Amplitude2 = picture.amplitude2;
+            p.Antialias = picture.lines;
+            p.PenWidth = pen;
+            p.PenColor = 0x00336699;
+            Canvas canvas(401, 301);
+            PictureProgress progress;
+            computePicture(picture.kind, p, pointFile(), canvas, progress);
+
+            test::StampingCanvas stamped(401, 301);
+            const PixelMapping mapping(picture.kind, 401, 301, p.Loops);
+            bool penPlaced = false;
+            for (const auto &[x, y] : filePoints()) {
+                stamped.setPenColor(p.PenColor);
+                stamped.setPenWidth(p.PenWidth);
+                const PixelPosition at = mapping(x, y);
+                if (!p.Antialias)
+                    stamped.setPixel(at.column, at.row, p.PenColor);
+                else if (penPlaced)
+                    stamped.lineTo(at.column, at.row);
+                else
+                    stamped.moveTo(at.column, at.row);
+                penPlaced = true;
+            }
+            EXPECT_TRUE(samePixels(canvas.image(), stamped.image()));
+            EXPECT_FALSE(inkedPixels(canvas.image()).empty());
+        }
+    }
 }
 
 } // namespace
