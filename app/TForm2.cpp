@@ -31,9 +31,7 @@ TForm2::TForm2(Program &program)
     setFixedSize(ImageWidth, ImageHeight);
     Timer1 = new QTimer(this);
     Timer1->setInterval(TickMilliseconds);
-    // A failing tick ends in the error box; the timer goes on as the tick left it.
-    connect(Timer1, &QTimer::timeout, this,
-            [this] { runEvent(dialogs(), [this] { Timer1Timer(); }); });
+    connect(Timer1, &QTimer::timeout, this, &TForm2::tick);
     FormCreate();
 }
 
@@ -87,6 +85,26 @@ void TForm2::Timer1Timer()
         Timer1->stop();
     const auto repaint = qScopeGuard([this] { update(); });
     m_animation.drawPoint(curveKindOf(m_program.Form1->selectorText().toStdString()), p, Image1);
+}
+
+void TForm2::tick()
+{
+    // The error box of a failing tick waits for the user in an event loop of its own. The
+    // timer rests meanwhile, so that no tick runs behind the box (it would fail again and open
+    // a box inside the box) and nothing wakes the program while the box waits; when it closes
+    // the animation goes on as the failed tick left it.
+    bool resume = false;
+    const bool ticked = runEvent(dialogs(), [&] {
+        try {
+            Timer1Timer();
+        } catch (...) {
+            resume = Timer1->isActive();
+            Timer1->stop();
+            throw;
+        }
+    });
+    if (!ticked && resume)
+        Timer1->start();
 }
 
 void TForm2::Image1Click()

@@ -39,6 +39,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // A tick of the timer: Timer1Timer at the edge where its errors become a box.
+    void tick();
     void showRunningValues();
 
     Program &m_program;

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace oszibel::testing {
 namespace {
 
@@ -196,6 +198,37 @@ TEST_F(GraphWindow, TheTimerRunsOnPastAFailingTickAndWhileHidden)
     // column t + 5 of one row, and the one at t = 0 is missing.
     for (int t = -4; t <= 5; ++t)
         EXPECT_EQ(isInked(form.picture(), t + 5, MiddleRow + 2), t != 0) << "t = " << t;
+}
+
+// The error box of a failing tick is open for as long as the user takes, with an event loop
+// of its own. Here every tick fails: while a box is open the timer rests and no tick runs,
+// and when it closes the animation goes on to the end, one box per tick.
+TEST_F(GraphWindow, OneErrorBoxAtATime)
+{
+    selectWithStartValues(QStringLiteral("modulierter Sinus"));
+    p.Loops = 10;
+    p.Frequency1 = 0.0;
+    int open = 0;
+    int deepest = 0;
+    int boxesWithTimerRunning = 0;
+    dialogs.onShow = [&](const QString &what) {
+        if (what != QStringLiteral("error box"))
+            return;
+        ++open;
+        deepest = std::max(deepest, open);
+        // The user reads the box for a while; its event loop runs meanwhile.
+        QTest::qWait(50);
+        if (form.Timer1->isActive())
+            ++boxesWithTimerRunning;
+        --open;
+    };
+    form.showForm();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Timer1->isActive(); }, 10000));
+    EXPECT_EQ(deepest, 1) << "a box opened inside another box";
+    EXPECT_EQ(boxesWithTimerRunning, 0);
+    // Nine division faults and the invalid 0/0 at t = 0.
+    EXPECT_EQ(errorTexts().size(), 10) << "every one of the ten ticks ran once and failed";
+    EXPECT_EQ(p.Counter, 5.0);
 }
 
 TEST_F(GraphWindow, ClickingTheImagePausesAndResumes)
