@@ -4,7 +4,10 @@
 
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace oszibel {
@@ -50,23 +53,63 @@ snd_pcm_format_t sampleFormat(const WaveLayout &layout)
     return layout.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
 }
 
-// Writes every whole frame, recovering from underruns; gives up on any other failure.
-bool writeFrames(snd_pcm_t *pcm, const WaveLayout &layout)
+enum class Outcome { Played, Stopped, Failed };
+
+// Writes every whole frame, recovering from underruns; gives up on any other failure. The
+// frames go out as the device makes room, at most a period at a time, and the loop waits for
+// room in short steps: a blocking write into a full buffer could hold it for a whole period
+// before it sees a stop.
+Outcome writeFrames(snd_pcm_t *pcm, const WaveLayout &layout, snd_pcm_uframes_t periodFrames,
+                    const std::stop_token &stop)
 {
     const std::size_t frameBytes = std::size_t {layout.channels} * layout.bitsPerSample / 8;
     const std::uint8_t *data = layout.samples.data();
     auto frames = static_cast<snd_pcm_uframes_t>(layout.samples.size() / frameBytes);
     while (frames > 0) {
-        snd_pcm_sframes_t written = snd_pcm_writei(pcm, data, frames);
-        if (written < 0)
-            written = snd_pcm_recover(pcm, static_cast<int>(written), 1);
-        if (written < 0)
-            return false;
-        const auto done = static_cast<snd_pcm_uframes_t>(written);
+        if (stop.stop_requested())
+            return Outcome::Stopped;
+        const snd_pcm_uframes_t wanted = std::min(frames, periodFrames);
+        snd_pcm_sframes_t result = snd_pcm_avail(pcm);
+        if (result >= 0 && static_cast<snd_pcm_uframes_t>(result) < wanted) {
+            const int ready = snd_pcm_wait(pcm, AlsaSoundPlayer::StopCheckMilliseconds);
+            if (ready >= 0)
+                continue;
+            result = ready;
+        }
+        if (result >= 0)
+            result = snd_pcm_writei(pcm, data, wanted);
+        if (result < 0) {
+            if (snd_pcm_recover(pcm, static_cast<int>(result), 1) < 0)
+                return Outcome::Failed;
+            continue;
+        }
+        const auto done = static_cast<snd_pcm_uframes_t>(result);
         data += done * frameBytes;
         frames -= done;
     }
-    return true;
+    return Outcome::Played;
+}
+
+// After the last write the device still holds up to a buffer of sound. Waiting for it in
+// short steps lets a stop through; the drain that follows has nothing left to wait for.
+void waitForTheLastFrames(snd_pcm_t *pcm, const WaveLayout &layout,
+                          std::chrono::microseconds buffered, const std::stop_token &stop)
+{
+    // A sound shorter than the buffer has not started yet.
+    if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED && snd_pcm_start(pcm) < 0)
+        return;
+    // Some devices count their own latency in the delay; none holds more than this.
+    const auto deadline = std::chrono::steady_clock::now() + buffered + std::chrono::seconds(1);
+    const std::chrono::milliseconds step(AlsaSoundPlayer::StopCheckMilliseconds);
+    while (!stop.stop_requested() && std::chrono::steady_clock::now() < deadline) {
+        snd_pcm_sframes_t pending = 0;
+        if (snd_pcm_state(pcm) != SND_PCM_STATE_RUNNING || snd_pcm_delay(pcm, &pending) < 0
+            || pending <= 0)
+            return;
+        const std::chrono::microseconds left(static_cast<std::int64_t>(pending) * 1000000
+                                             / layout.samplesPerSecond);
+        std::this_thread::sleep_for(std::min<std::chrono::microseconds>(left, step));
+    }
 }
 
 } // namespace
@@ -80,6 +123,11 @@ AlsaSoundPlayer::AlsaSoundPlayer(std::string pcmName, std::string configText)
 
 void AlsaSoundPlayer::playWave(std::span<const std::uint8_t> image)
 {
+    playWaveUntil(image, {});
+}
+
+void AlsaSoundPlayer::playWaveUntil(std::span<const std::uint8_t> image, std::stop_token stop)
+{
     const std::optional<WaveLayout> layout = WaveLayout::read(image);
     if (!layout)
         return;
@@ -89,18 +137,38 @@ void AlsaSoundPlayer::playWave(std::span<const std::uint8_t> image)
         if (!config)
             return;
     }
+    // A blocking open of a sound card that another program holds waits until that program
+    // lets go, and the whole program with it. Opened without waiting, a busy card means
+    // silence at once, as a missing one does.
     snd_pcm_t *opened = nullptr;
     const int openResult = config
-        ? snd_pcm_open_lconf(&opened, m_pcmName.c_str(), SND_PCM_STREAM_PLAYBACK, 0, config.get())
-        : snd_pcm_open(&opened, m_pcmName.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
+        ? snd_pcm_open_lconf(&opened, m_pcmName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK,
+                             config.get())
+        : snd_pcm_open(&opened, m_pcmName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (openResult < 0)
         return;
     PcmPointer pcm(opened);
+    // From here on a write waits for room in the device's buffer.
+    if (snd_pcm_nonblock(pcm.get(), 0) < 0)
+        return;
     if (snd_pcm_set_params(pcm.get(), sampleFormat(*layout), SND_PCM_ACCESS_RW_INTERLEAVED,
                            layout->channels, layout->samplesPerSecond, 1, LatencyMicroseconds)
         < 0)
         return;
-    if (writeFrames(pcm.get(), *layout))
+    snd_pcm_uframes_t bufferFrames = 0;
+    snd_pcm_uframes_t periodFrames = 0;
+    if (snd_pcm_get_params(pcm.get(), &bufferFrames, &periodFrames) < 0 || periodFrames == 0)
+        return;
+    const std::chrono::microseconds buffered(static_cast<std::int64_t>(bufferFrames) * 1000000
+                                             / layout->samplesPerSecond);
+
+    const Outcome outcome = writeFrames(pcm.get(), *layout, periodFrames, stop);
+    if (outcome == Outcome::Played)
+        waitForTheLastFrames(pcm.get(), *layout, buffered, stop);
+    // Dropping discards what the device still holds: the sound ends now, not a buffer later.
+    if (stop.stop_requested())
+        snd_pcm_drop(pcm.get());
+    else if (outcome == Outcome::Played)
         snd_pcm_drain(pcm.get());
 }
 

@@ -6,9 +6,10 @@
 
 namespace oszibel {
 
-// Plays WAVE images through an ALSA PCM, blocking until the last sample has been played.
-// Every failure (no such device, a busy or missing sound card, an image no player can take)
-// means silence: the caller carries on as if the sound had been played.
+// Plays WAVE images through an ALSA PCM, blocking until the last sample has been played or
+// the caller asks it to stop. Every failure (no such device, a sound card that another
+// program holds or that is missing, an image no player can take) means silence at once: the
+// caller carries on as if the sound had been played.
 class AlsaSoundPlayer : public SoundPlayer
 {
 public:
@@ -17,6 +18,11 @@ public:
     explicit AlsaSoundPlayer(std::string pcmName = "default", std::string configText = {});
 
     void playWave(std::span<const std::uint8_t> image) override;
+    // Looks at `stop` at least every StopCheckMilliseconds while the sound plays; a stop
+    // drops what the device still holds, so the sound ends with the call.
+    void playWaveUntil(std::span<const std::uint8_t> image, std::stop_token stop) override;
+
+    static constexpr int StopCheckMilliseconds = 20;
 
 private:
     std::string m_pcmName;
