@@ -5,6 +5,7 @@
 #include "Canvas.h"
 #include "CurveKind.h"
 #include "Errors.h"
+#include "InOutError.h"
 #include "PictureComputation.h"
 #include "PictureFile.h"
 #include "RenderRequest.h"
@@ -21,6 +22,8 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace oszibel {
@@ -28,12 +31,15 @@ namespace oszibel {
 namespace {
 
 constexpr const char *Usage
-    = "Aufruf: oszibel render WERTE.osz [--picture BILD] [--wave KLANG] [--points PUNKTE]\n"
+    = "Aufruf: oszibel [Qt-Optionen] [WERTE.osz]\n"
+      "       oszibel render WERTE.osz [--picture BILD] [--wave KLANG] [--points PUNKTE]\n"
       "                      [--size BREITExHÖHE]\n"
       "       oszibel --help | --version\n";
 
 constexpr const char *Help
-    = "Ohne Argumente startet Oszibel mit seinen Fenstern.\n"
+    = "Ohne Befehl startet Oszibel mit seinen Fenstern. Eine Wertedatei als Argument wird\n"
+      "dort gleich geladen, wie mit \"Werte laden\". Qt-Optionen wie -style fusion oder\n"
+      "-platform offscreen gelten für die Fenster.\n"
       "\n"
       "render rechnet den Parametersatz einer Wertedatei (.osz) ohne Fenster:\n"
       "  --picture BILD    das Bild des Bildfensters; Format nach der Endung\n"
@@ -42,11 +48,26 @@ constexpr const char *Help
       "  --points PUNKTE   die Punktdatei des Bildfensters (x- und y-Zeilen)\n"
       "  --size BxH        Bildgröße in Pixeln, Vorgabe 1009x753\n"
       "Mindestens eine Ausgabe ist nötig. Alle Ausgaben werden erst geschrieben, wenn\n"
-      "alles gerechnet ist; bei einem Fehler entsteht keine Datei.\n"
+      "alles gerechnet ist; bei einem Fehler entsteht keine Datei, und die Meldung nennt\n"
+      "die Datei, um die es geht.\n"
       "\n"
       "Rückgabewert: 0 fertig, 1 Fehler (Meldung auf der Fehlerausgabe), 2 falscher Aufruf.\n";
 
 constexpr const char *Version = "Oszibel 3.7.0.0\n";
+
+// The text the error box would show for the exception being handled, without its full stop.
+std::string messageOfCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        return "Out of memory";
+    } catch (const std::exception &error) {
+        return error.what();
+    } catch (...) {
+        return "Unbekannter Fehler";
+    }
+}
 
 // The parameter set as a value file leaves it when loaded right after start, with the running
 // values at 0 as the "Bild" command sets them.
@@ -57,44 +78,82 @@ CurveParameters loadedParameters(const ValueFileContent &content)
     return parameters;
 }
 
+// A finished output, renamed over its target only once every output is complete.
+struct Output
+{
+    std::string path;
+    std::unique_ptr<PendingFile> file;
+};
+
+Output prepareOutput(const std::string &path)
+{
+    Output output {path, nullptr};
+    workOnFile(path, [&] { output.file = std::make_unique<PendingFile>(path); });
+    return output;
+}
+
+void writeOutput(const std::string &path, std::string_view bytes, std::vector<Output> &outputs)
+{
+    Output output = prepareOutput(path);
+    workOnFile(path, [&] { output.file->write(bytes); });
+    outputs.push_back(std::move(output));
+}
+
 // The picture window's picture, drawn as its points are computed rather than read back from
 // a point file. The point file is only written for --points, as a file that only appears
 // when everything succeeded.
 void renderPicture(CurveKind kind, const ValueFileContent &content, const RenderRequest &request,
-                   const ComputeSharing &sharing,
-                   std::vector<std::unique_ptr<PendingFile>> &outputs)
+                   const ComputeSharing &sharing, std::vector<Output> &outputs)
 {
-    CurveParameters parameters = loadedParameters(content);
-    Canvas canvas(request.width, request.height);
-    // Cleared like the window clears its image, but over the whole picture, whatever its size.
-    canvas.setPenColor(ColorWhite);
-    canvas.setPenWidth(0);
-    canvas.setBrushColor(ColorWhite);
-    canvas.rectangle(0, 0, request.width, request.height);
-    std::unique_ptr<PendingFile> points;
+    std::optional<Output> points;
     std::optional<std::string> pointFilePath;
     if (request.points) {
-        points = std::make_unique<PendingFile>(*request.points);
-        pointFilePath = points->temporaryPath();
+        points = prepareOutput(*request.points);
+        pointFilePath = points->file->temporaryPath();
     }
-    computePictureDirectly(kind, parameters, pointFilePath, canvas, sharing);
+    std::optional<Canvas> canvas;
+    workOnFile(request.valueFile, [&] {
+        CurveParameters parameters = loadedParameters(content);
+        canvas.emplace(request.width, request.height);
+        // Cleared like the window clears its image, but over the whole picture, whatever its
+        // size.
+        canvas->setPenColor(ColorWhite);
+        canvas->setPenWidth(0);
+        canvas->setBrushColor(ColorWhite);
+        canvas->rectangle(0, 0, request.width, request.height);
+        try {
+            computePictureDirectly(kind, parameters, pointFilePath, *canvas, sharing);
+        } catch (const InOutError &error) {
+            // The point file's own failures are its file's; a point too large for it to hold
+            // comes from the values.
+            if (points && error.code() != InOutError::InvalidNumericInput)
+                throw FileFailure(points->path, error.what());
+            throw;
+        }
+    });
     if (points)
-        outputs.push_back(std::move(points));
+        outputs.push_back(std::move(*points));
     if (request.picture) {
-        const QString name = QString::fromStdString(*request.picture);
-        const QByteArray bytes = encodePicture(canvas.image(), pictureFormatFor(name));
-        auto output = std::make_unique<PendingFile>(*request.picture);
-        output->write({bytes.constData(), static_cast<std::size_t>(bytes.size())});
-        outputs.push_back(std::move(output));
+        QByteArray bytes;
+        workOnFile(*request.picture, [&] {
+            bytes = encodePicture(canvas->image(),
+                                  pictureFormatFor(QString::fromStdString(*request.picture)));
+        });
+        writeOutput(*request.picture, {bytes.constData(), static_cast<std::size_t>(bytes.size())},
+                    outputs);
     }
 }
 
 void render(const RenderRequest &request)
 {
-    const ValueFileContent content = ReadValueFile(request.valueFile);
-    const CurveKind kind = curveKindOf(content.kindText);
-    if (kind == CurveKind::None)
-        throw ProgramError("Bitte erst eine Art auswählen");
+    ValueFileContent content;
+    CurveKind kind = CurveKind::None;
+    workOnFile(request.valueFile, [&] {
+        content = ReadValueFile(request.valueFile);
+        kind = curveKindOf(content.kindText);
+        if (kind == CurveKind::None)
+            throw ProgramError("Bitte erst eine Art auswählen");
+    });
 
     // Every output is prepared beside its target first and renamed over it only once all of
     // them are complete: a failure leaves no output behind.
@@ -104,40 +163,70 @@ void render(const RenderRequest &request)
     ComputeSharing pictureSharing;
     if (request.wave) {
         pictureSharing.workers = std::max(1u, pictureSharing.workers - 1);
-        wave = std::async(std::launch::async, [&content, kind] {
-            CurveParameters parameters = loadedParameters(content);
-            return generateAudio(kind, parameters);
+        wave = std::async(std::launch::async, [&content, &request, kind] {
+            std::optional<WaveImage> image;
+            workOnFile(request.valueFile, [&] {
+                CurveParameters parameters = loadedParameters(content);
+                image.emplace(generateAudio(kind, parameters));
+            });
+            return std::move(*image);
         });
     }
-    std::vector<std::unique_ptr<PendingFile>> outputs;
+    std::vector<Output> outputs;
     if (request.picture || request.points)
         renderPicture(kind, content, request, pictureSharing, outputs);
     if (request.wave) {
         const WaveImage image = wave.get();
-        auto output = std::make_unique<PendingFile>(*request.wave);
-        output->write(image.text());
-        outputs.push_back(std::move(output));
+        writeOutput(*request.wave, image.text(), outputs);
     }
-    for (const auto &output : outputs)
-        output->commit();
-}
-
-int fail(const std::string &message)
-{
-    // The error box's text: the message with a full stop.
-    std::fprintf(stderr, "%s.\n", message.c_str());
-    return 1;
+    for (const Output &output : outputs)
+        workOnFile(output.path, [&] { output.file->commit(); });
 }
 
 } // namespace
 
+FileFailure::FileFailure(std::string file, const std::string &message)
+    : std::runtime_error(message)
+    , m_file(std::move(file))
+{ }
+
+void workOnFile(const std::string &file, const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const FileFailure &) {
+        throw;
+    } catch (...) {
+        throw FileFailure(file, messageOfCurrentException());
+    }
+}
+
+std::optional<std::string> failureOf(const std::function<void()> &work)
+{
+    try {
+        work();
+        return std::nullopt;
+    } catch (const FileFailure &failure) {
+        // The error box's text, the message with a full stop, after the file's name.
+        return "oszibel: " + failure.file() + ": " + failure.what() + ".\n";
+    } catch (...) {
+        // Not the program's own failure of a file: a thread that could not start, a missing
+        // character-set converter and the like still end the command with a message.
+        return "oszibel: " + messageOfCurrentException() + ".\n";
+    }
+}
+
+int reportUsageError(const std::string &message)
+{
+    std::fprintf(stderr, "oszibel: %s\n%s", message.c_str(), Usage);
+    return 2;
+}
+
 int runCommandLine(int argc, char *argv[])
 {
     const CommandLineRequest request = parseCommandLine(argc, argv);
-    if (const auto *usage = std::get_if<UsageError>(&request)) {
-        std::fprintf(stderr, "oszibel: %s\n%s", usage->message.c_str(), Usage);
-        return 2;
-    }
+    if (const auto *usage = std::get_if<UsageError>(&request))
+        return reportUsageError(usage->message);
     if (std::holds_alternative<HelpRequest>(request)) {
         std::fputs(Usage, stdout);
         std::fputs("\n", stdout);
@@ -150,12 +239,11 @@ int runCommandLine(int argc, char *argv[])
     }
     // No display is needed: a core application only lets Qt find its image plugins (JPEG).
     QCoreApplication application(argc, argv);
-    try {
-        render(std::get<RenderRequest>(request));
-    } catch (const ProgramError &error) {
-        return fail(error.what());
-    } catch (const std::bad_alloc &) {
-        return fail("Out of memory");
+    const std::optional<std::string> failure
+        = failureOf([&] { render(std::get<RenderRequest>(request)); });
+    if (failure) {
+        std::fputs(failure->c_str(), stderr);
+        return 1;
     }
     return 0;
 }

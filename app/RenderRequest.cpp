@@ -129,19 +129,42 @@ CommandLineRequest parseRender(const std::vector<std::string_view> &arguments)
 
 } // namespace
 
+bool selectsCommandLineMode(int argc, const char *const argv[])
+{
+    if (argc < 2)
+        return false;
+    const std::string_view first = argv[1];
+    return first == "render" || first == "--help" || first == "-h" || first == "--version";
+}
+
 CommandLineRequest parseCommandLine(int argc, const char *const argv[])
 {
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     if (arguments.empty())
         return UsageError {"Kein Befehl angegeben"};
     const std::string_view command = arguments.front();
-    if (command == "--help" || command == "-h" || command == "hilfe")
+    if (command == "--help" || command == "-h")
         return HelpRequest {};
     if (command == "--version")
         return VersionRequest {};
     if (command == "render")
         return parseRender({arguments.begin() + 1, arguments.end()});
     return UsageError {"Unbekannter Befehl: " + std::string(command)};
+}
+
+std::variant<WindowRequest, UsageError> parseWindowArguments(int argc, const char *const argv[])
+{
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    for (const std::string_view argument : arguments) {
+        // Qt has taken the options it knows; one left over is a typing error, not a file name.
+        if (argument.starts_with('-'))
+            return UsageError {"Unbekannte Option: " + std::string(argument)};
+    }
+    if (arguments.size() > 1)
+        return UsageError {"Nur eine Wertedatei angeben: " + std::string(arguments[1])};
+    if (arguments.empty())
+        return WindowRequest {};
+    return WindowRequest {std::string(arguments.front())};
 }
 
 } // namespace oszibel

@@ -33,8 +33,23 @@ struct UsageError
 
 using CommandLineRequest = std::variant<RenderRequest, HelpRequest, VersionRequest, UsageError>;
 
-// The arguments after the program's name; never empty (without arguments the program starts
-// its windows instead).
+// Whether the arguments ask for the command-line mode: its first one is "render", "--help",
+// "-h" or "--version". Anything else belongs to the windows, Qt's own options included.
+bool selectsCommandLineMode(int argc, const char *const argv[]);
+
+// The arguments after the program's name, when selectsCommandLineMode says they are ours.
 CommandLineRequest parseCommandLine(int argc, const char *const argv[]);
+
+// What the windows start with: the control window alone, or with a value file loaded into it
+// as if it had been chosen in the "Werte laden" dialog (what a file manager asks for when a
+// value file is opened).
+struct WindowRequest
+{
+    std::optional<std::string> valueFile;
+};
+
+// The arguments that Qt left after taking its own options: none, or one value file. Anything
+// else, an option Qt does not know included, makes no sense.
+std::variant<WindowRequest, UsageError> parseWindowArguments(int argc, const char *const argv[]);
 
 } // namespace oszibel

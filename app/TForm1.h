@@ -72,6 +72,11 @@ public:
     void SpeedButton9Click(); // home page
     void Button1Click(); // "Audio speichern"
 
+    // "Werte laden" with a name given instead of one chosen in the dialog, as for a value file
+    // the program is started with: the refresh, then the load of that name, which the dialog
+    // then offers as if it had been chosen there.
+    void openValueFile(const QString &name);
+
     // Field handlers. Each reads its own control and writes one parameter; they throw
     // ConversionError for a text that does not convert.
     void Edit32Change();
@@ -247,6 +252,9 @@ private:
     void setFieldText(QLineEdit *field, const QString &text);
     void setCheckState(QCheckBox *box, bool checked);
     void runHandlerOf(const QWidget *control);
+
+    // Value files (TForm1ValueFiles.cpp).
+    void loadValueFile(const QString &name);
 
     // Commands (TForm1Commands.cpp).
     void launch(Form &target);

@@ -42,8 +42,20 @@ void TForm1::SpeedButton6Click()
     const std::optional<QString> name = OpenDialog1.execute();
     if (!name)
         return;
+    loadValueFile(*name);
+}
+
+void TForm1::openValueFile(const QString &name)
+{
+    RefreshParameters();
+    OpenDialog1.setFileName(name);
+    loadValueFile(name);
+}
+
+void TForm1::loadValueFile(const QString &name)
+{
     // Read and converted whole before anything changes: a file that fails leaves all as it was.
-    const ValueFileContent content = ReadValueFile(localFileName(*name));
+    const ValueFileContent content = ReadValueFile(localFileName(name));
     setSelectorTextWithoutChange(QString::fromStdString(content.kindText));
     applyLoadedParameters(parameters, content.parameters);
     Edit18->setText(QString::fromStdString(content.sinusComment));

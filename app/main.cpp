@@ -1,23 +1,36 @@
 #include "AlsaSoundPlayer.h"
 #include "BatchRender.h"
 #include "Program.h"
+#include "ProgramStart.h"
 #include "QtDialogs.h"
-#include "TForm1.h"
+#include "RenderRequest.h"
 
 #include <QApplication>
 #include <QLocale>
 
+#include <variant>
+
 int main(int argc, char *argv[])
 {
-    // With arguments the program is a command-line tool: no window, no display, no sound.
-    if (argc > 1)
+    // Its own commands make the program a command-line tool: no window, display or sound.
+    if (oszibel::selectsCommandLineMode(argc, argv))
         return oszibel::runCommandLine(argc, argv);
 
+    // Qt takes its own options (-style, -platform, ...) out of the arguments here; what is
+    // left is for us.
     QApplication application(argc, argv);
+    const auto request = oszibel::parseWindowArguments(argc, argv);
+    if (const auto *usage = std::get_if<oszibel::UsageError>(&request))
+        return oszibel::reportUsageError(usage->message);
+
+    // The task bar finds the installed desktop entry, and with it the icon, through this name.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(oszibel::ApplicationId));
+    QApplication::setWindowIcon(oszibel::applicationIcon());
+
     oszibel::QtDialogs dialogs;
     oszibel::AlsaSoundPlayer soundPlayer;
     // Field texts and captions use the user's decimal separator.
     oszibel::Program program(dialogs, soundPlayer, QLocale::system().decimalPoint());
-    program.Form1->showForm();
+    oszibel::openWindows(program, std::get<oszibel::WindowRequest>(request));
     return QApplication::exec();
 }

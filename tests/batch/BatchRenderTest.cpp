@@ -217,6 +217,8 @@ TEST_F(BatchRenderTest, FailuresExplainThemselvesAndLeaveNoFile)
 
     const QStringList valueFiles = namesInFolder();
     const QStringList outputs = {"--picture", "b.png", "--wave", "k.wav", "--points", "p.txt"};
+    // Every message names the file it concerns, so that a script rendering many files shows
+    // which one failed; the message itself is the error box's.
     const struct
     {
         const char *name;
@@ -225,24 +227,38 @@ TEST_F(BatchRenderTest, FailuresExplainThemselvesAndLeaveNoFile)
         QString standardError; // the start of it
     } cases[] = {
         {"missing value file", QStringList {"render", "fehlt.osz"} + outputs, 1,
-         "File not found.\n"},
+         "oszibel: fehlt.osz: File not found.\n"},
         {"line that does not convert", QStringList {"render", "kaputt.osz"} + outputs, 1,
-         "'viele' is not a valid integer value.\n"},
+         "oszibel: kaputt.osz: 'viele' is not a valid integer value.\n"},
         {"numeric error", QStringList {"render", "fade.osz"} + outputs, 1,
-         "Floating point division by zero.\n"},
+         "oszibel: fade.osz: Floating point division by zero.\n"},
+        {"numeric error of the sound alone",
+         {"render", "fade.osz", "--wave", "k.wav"},
+         1,
+         "oszibel: fade.osz: Floating point division by zero.\n"},
         {"no curve kind", QStringList {"render", "keine-art.osz"} + outputs, 1,
-         "Bitte erst eine Art auswählen.\n"},
+         "oszibel: keine-art.osz: Bitte erst eine Art auswählen.\n"},
         {"unwritable picture",
          QStringList {"render", "gut.osz", "--wave", "k.wav", "--points", "p.txt", "--picture",
                       "fehlt/b.png"},
-         1, "Cannot create file \"fehlt/b.png\". No such file or directory.\n"},
+         1,
+         "oszibel: fehlt/b.png: Cannot create file \"fehlt/b.png\". No such file or "
+         "directory.\n"},
         {"unwritable wave",
          QStringList {"render", "gut.osz", "--picture", "b.png", "--points", "p.txt", "--wave",
                       "fehlt/k.wav"},
-         1, "Cannot create file \"fehlt/k.wav\". No such file or directory.\n"},
+         1,
+         "oszibel: fehlt/k.wav: Cannot create file \"fehlt/k.wav\". No such file or "
+         "directory.\n"},
+        {"unwritable points",
+         QStringList {"render", "gut.osz", "--picture", "b.png", "--wave", "k.wav", "--points",
+                      "fehlt/p.txt"},
+         1,
+         "oszibel: fehlt/p.txt: Cannot create file \"fehlt/p.txt\". No such file or "
+         "directory.\n"},
         {"no output option", {"render", "gut.osz"}, 2, "oszibel: Mindestens eine Ausgabe angeben"},
         {"unknown option", QStringList {"render", "gut.osz", "--farbe", "rot"} + outputs, 2,
-         "oszibel: Unbekannte Option: --farbe\nAufruf: oszibel render"},
+         "oszibel: Unbekannte Option: --farbe\nAufruf: oszibel"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,6 +266,9 @@ TEST_F(BatchRenderTest, FailuresExplainThemselvesAndLeaveNoFile)
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_TRUE(run.standardError.startsWith(c.standardError))
             << run.standardError.toStdString();
+        if (c.exitCode == 1) {
+            EXPECT_EQ(run.standardError.count(QLatin1Char('\n')), 1) << "one line, no usage";
+        }
         EXPECT_TRUE(run.standardOutput.isEmpty());
         EXPECT_EQ(namesInFolder(), valueFiles) << "no output and no temporary file is left";
     }
@@ -259,7 +278,8 @@ TEST_F(BatchRenderTest, HelpAndVersionGoToStandardOutput)
 {
     const ProcessResult help = runProgram({"--help"}, folder.path());
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.standardOutput.startsWith("Aufruf: oszibel render WERTE.osz"));
+    EXPECT_TRUE(help.standardOutput.startsWith("Aufruf: oszibel [Qt-Optionen] [WERTE.osz]\n"
+                                               "       oszibel render WERTE.osz"));
     EXPECT_TRUE(help.standardOutput.contains("--points"));
     const ProcessResult version = runProgram({"--version"}, folder.path());
     EXPECT_EQ(version.exitCode, 0);
