@@ -62,10 +62,31 @@ bool clipLine(double &x0, double &y0, double &x1, double &y1, const PixelBox &bo
 
 Canvas::Canvas(int width, int height)
     : m_image(width, height, QImage::Format_RGB32)
+    , m_stroke(m_image.width(), m_image.height())
     , m_width(m_image.width())
     , m_height(m_image.height())
 {
     m_image.fill(Qt::white);
+}
+
+const QImage &Canvas::image() const
+{
+    paintStroke();
+    return m_image;
+}
+
+// The gathered lines all have the current pen: every change of the pen paints them first.
+void Canvas::paintStroke() const
+{
+    if (m_stroke.empty())
+        return;
+    const QRgb rgb = *m_penRgb;
+    uchar *bits = m_image.bits();
+    const qsizetype bytesPerLine = m_image.bytesPerLine();
+    m_stroke.paint([bits, bytesPerLine, rgb](int y, int from, int to) {
+        QRgb *pixels = reinterpret_cast<QRgb *>(bits + y * bytesPerLine);
+        std::fill(pixels + from, pixels + to + 1, rgb);
+    });
 }
 
 void Canvas::setPenColor(Color color)
@@ -74,6 +95,7 @@ void Canvas::setPenColor(Color color)
     // when it changes.
     if (color == m_penColor)
         return;
+    paintStroke();
     m_penColor = color;
     m_penRgb = screenColor(color);
 }
@@ -90,22 +112,10 @@ void Canvas::setPenWidth(std::int32_t width)
 {
     if (width < 0 || width == m_penWidth)
         return;
+    paintStroke();
     m_penWidth = width;
-    // The disc of a pen of width w: the pixels whose centres lie within w / 2 of its centre,
-    // which sits on a pixel centre for odd widths and between four pixels for even ones.
-    m_disc.clear();
-    const int w = drawnWidth();
-    const double centre = (w - 1) / 2.0;
-    const double radiusSquared = (w / 2.0) * (w / 2.0);
-    const int low = -((w - 1) / 2);
-    for (int row = 0; row < w; ++row) {
-        const double rowOffset = row - centre;
-        const double halfSpan = std::sqrt(std::max(0.0, radiusSquared - rowOffset * rowOffset));
-        const int from = static_cast<int>(std::ceil(centre - halfSpan));
-        const int to = static_cast<int>(std::floor(centre + halfSpan));
-        if (from <= to)
-            m_disc.push_back({row + low, from + low, to + low});
-    }
+    if (drawnWidth() != m_stroke.penWidth())
+        m_stroke.setPenWidth(drawnWidth());
 }
 
 void Canvas::setBrushColor(Color color)
@@ -117,6 +127,7 @@ void Canvas::rectangle(int left, int top, int right, int bottom)
 {
     if (right <= left || bottom <= top)
         return;
+    paintStroke();
     const QRect area(left, top, right - left, bottom - top);
     QPainter painter(&m_image);
     if (const auto brush = screenColor(m_brushColor))
@@ -166,8 +177,7 @@ void Canvas::drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::in
         return;
     const bool wide = m_penWidth > 1;
     // A wide pen's disc reaches into the bitmap from pixels of the line just outside it.
-    const std::int64_t margin = wide ? drawnWidth() / 2 + 1 : 0;
-    const PixelBox box {-margin, -margin, width() - 1 + margin, height() - 1 + margin};
+    const PixelBox box = wide ? m_stroke.centres() : PixelBox {0, 0, width() - 1, height() - 1};
     if (!isNear(x0, y0) || !isNear(x1, y1)) {
         auto fx0 = static_cast<double>(x0);
         auto fy0 = static_cast<double>(y0);
@@ -180,25 +190,12 @@ void Canvas::drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::in
         x1 = std::llround(fx1);
         y1 = std::llround(fy1);
     }
-    prepareRows();
-    if (wide)
-        rasterLine(x0, y0, x1, y1, box, [&](std::int64_t x, std::int64_t y) { stamp(x, y, *rgb); });
-    else
-        rasterLine(x0, y0, x1, y1, box, [&](std::int64_t x, std::int64_t y) { row(y)[x] = *rgb; });
-}
-
-void Canvas::stamp(std::int64_t x, std::int64_t y, QRgb rgb)
-{
-    for (const Span &span : m_disc) {
-        const std::int64_t rowY = y + span.dy;
-        if (rowY < 0 || rowY >= m_height)
-            continue;
-        const std::int64_t fromX = std::max<std::int64_t>(x + span.fromDx, 0);
-        const std::int64_t toX = std::min<std::int64_t>(x + span.toDx, m_width - 1);
-        QRgb *pixels = row(rowY);
-        for (std::int64_t column = fromX; column <= toX; ++column)
-            pixels[column] = rgb;
+    if (wide) {
+        m_stroke.addLine(x0, y0, x1, y1);
+        return;
     }
+    prepareRows();
+    rasterLine(x0, y0, x1, y1, box, [&](std::int64_t x, std::int64_t y) { row(y)[x] = *rgb; });
 }
 
 void Canvas::setPixel(std::int64_t x, std::int64_t y, Color color)
@@ -206,6 +203,7 @@ void Canvas::setPixel(std::int64_t x, std::int64_t y, Color color)
     if (x < 0 || y < 0 || x >= width() || y >= height())
         return;
     if (const auto rgb = screenColor(color)) {
+        paintStroke();
         prepareRows();
         row(y)[x] = *rgb;
     }

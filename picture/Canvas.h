@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Color.h"
+#include "WidePenStroke.h"
 
 #include <QImage>
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 namespace oszibel {
 
@@ -19,7 +19,9 @@ namespace oszibel {
 // two long, where QPainter's cost per line dominates the whole picture. A line covers both its
 // end points and, in between, the pixel nearest to the ideal line in every column (or row,
 // for steep lines). A wide pen lays a disc of its width on each of those pixels, which gives
-// the line round ends and round joins.
+// the line round ends and round joins. Such lines are gathered while the pen stays as it is
+// and painted all at once (see WidePenStroke), before anything else is drawn and whenever the
+// image is looked at, so the picture is always what drawing them one by one would give.
 class Canvas
 {
 public:
@@ -44,21 +46,19 @@ public:
     void lineTo(std::int64_t x, std::int64_t y);
     void setPixel(std::int64_t x, std::int64_t y, Color color);
 
-    const QImage &image() const { return m_image; }
+    const QImage &image() const;
 
 private:
-    struct Span
-    {
-        int dy, fromDx, toDx;
-    };
-
     void drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
     void prepareRows();
     QRgb *row(std::int64_t y);
-    void stamp(std::int64_t x, std::int64_t y, QRgb rgb);
     int drawnWidth() const;
+    void paintStroke() const;
 
-    QImage m_image;
+    // The wide pen's lines not yet painted belong to the picture already; looking at it paints
+    // them in.
+    mutable QImage m_image;
+    mutable WidePenStroke m_stroke;
     int m_width;
     int m_height;
     Color m_penColor = ColorBlack;
@@ -69,8 +69,6 @@ private:
     std::int64_t m_penY = 0;
     uchar *m_bits = nullptr;
     qsizetype m_bytesPerLine = 0;
-    // The rows of the disc a wide pen lays on each pixel of a line.
-    std::vector<Span> m_disc;
 };
 
 } // namespace oszibel

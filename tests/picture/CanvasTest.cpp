@@ -225,6 +225,23 @@ TEST(CanvasRectangle, FillsUpToButExcludingTheFarCorner)
     EXPECT_EQ(canvas.image().pixel(3, 4), qRgb(255, 0, 0));
 }
 
+// The pen stays as it is, so nothing but the rectangle itself can bring the wide line in first.
+TEST(CanvasRectangle, CoversTheWideLinesDrawnBeforeIt)
+{
+    Canvas canvas(40, 30);
+    canvas.setPenWidth(5);
+    canvas.moveTo(0, 15);
+    canvas.lineTo(39, 15);
+    canvas.setBrushColor(Red);
+    canvas.rectangle(10, 5, 30, 25);
+    const QImage &image = canvas.image();
+    EXPECT_EQ(image.pixel(20, 15), qRgb(255, 0, 0)) << "the brush over the line";
+    EXPECT_EQ(image.pixel(20, 13), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(5, 15), qRgb(0, 0, 0)) << "the line beside the rectangle";
+    EXPECT_EQ(image.pixel(35, 17), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(20, 5), qRgb(0, 0, 0)) << "the outline";
+}
+
 TEST(CanvasRectangle, TheWhiteClearingCoversEverything)
 {
     Canvas canvas(40, 30);
