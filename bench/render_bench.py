@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Times the whole `oszibel render` process on large value files.
 
-Usage: bench/render_bench.py BUILD/app/oszibel [--runs N]
+Usage: bench/render_bench.py BUILD/app/oszibel [--runs N] [--only TEXT]
 
 Prints, per scenario, the median wall time over N runs, the spread (min..max) and the
-largest peak resident memory, as reported by the kernel for the child process.
+largest peak resident memory, as reported by the kernel for the child process. The runs of
+all scenarios alternate, so their ratios hold on a machine whose load changes.
 """
 import argparse
 import os
@@ -13,9 +14,9 @@ import tempfile
 import time
 
 
-def value_file(kind, loops, antialias, frequencies=("1", "1")):
+def value_file(kind, loops, antialias, frequencies=("1", "1"), pen=1):
     lines = [kind, str(loops), "1", "100", "100", frequencies[0], frequencies[1], "0", "0", "1",
-             "1", "1", "clBlack", "", "", "", "true" if antialias else "false", "false"]
+             "1", str(pen), "clBlack", "", "", "", "true" if antialias else "false", "false"]
     return "".join(line + "\r\n" for line in lines).encode("cp1252")
 
 
@@ -38,33 +39,47 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("binary")
     parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--only", help="run only the scenarios whose title contains this text")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
 
     # The figure with equal frequencies is a diagonal; 3:2 is a figure that fills the picture.
+    # Pen 3525 is the widest the 1009 x 753 picture draws (twice its width and height, plus 1);
+    # wide pens should cost about what the thin one does.
     scenarios = [
-        ("Lissajou 1e6 points, lines, PNG", "Lissajou", 1_000_000, True, ("1", "1"),
+        ("Lissajou 1e6 points, lines, PNG", "Lissajou", 1_000_000, True, ("1", "1"), 1,
          ["--picture", "bild.png"]),
-        ("Lissajou 3:2 1e6 points, lines, PNG", "Lissajou", 1_000_000, True, ("3", "2"),
+        ("Lissajou 3:2 1e6 points, lines, PNG", "Lissajou", 1_000_000, True, ("3", "2"), 1,
          ["--picture", "bild.png"]),
-        ("Lissajou 1e6 points, pixels, PNG", "Lissajou", 1_000_000, False, ("1", "1"),
+        ("Lissajou 3:2 1e6 points, lines, pen 1000, PNG", "Lissajou", 1_000_000, True,
+         ("3", "2"), 1000, ["--picture", "bild.png"]),
+        ("Lissajou 3:2 1e6 points, lines, pen 3525, PNG", "Lissajou", 1_000_000, True,
+         ("3", "2"), 3525, ["--picture", "bild.png"]),
+        ("Lissajou 1e6 points, pixels, PNG", "Lissajou", 1_000_000, False, ("1", "1"), 1,
          ["--picture", "bild.png"]),
-        ("Lissajou 1e7 points, lines, PNG + WAVE", "Lissajou", 10_000_000, True, ("1", "1"),
+        ("Lissajou 1e7 points, lines, PNG + WAVE", "Lissajou", 10_000_000, True, ("1", "1"), 1,
          ["--picture", "bild.png", "--wave", "klang.wav"]),
     ]
+    chosen = [s for s in scenarios if not args.only or args.only in s[0]]
     with tempfile.TemporaryDirectory() as folder:
-        for title, kind, loops, antialias, frequencies, outputs in scenarios:
-            with open(os.path.join(folder, "werte.osz"), "wb") as f:
-                f.write(value_file(kind, loops, antialias, frequencies))
-            times, peaks = [], []
-            for _ in range(args.runs):
-                elapsed, peak = run(binary, ["render", "werte.osz"] + outputs, folder)
-                times.append(elapsed)
-                peaks.append(peak)
-            print(f"{title}: median {statistics.median(times):.3f} s "
-                  f"(min {min(times):.3f}, max {max(times):.3f}, {args.runs} runs), "
-                  f"peak memory {max(peaks):.0f} MiB")
-
+        for number, (_, kind, loops, antialias, frequencies, pen, _) in enumerate(chosen):
+            with open(os.path.join(folder, f"werte{number}.osz"), "wb") as f:
+                f.write(value_file(kind, loops, antialias, frequencies, pen))
+        # Round by round through all scenarios, so that a change in the machine's load
+        # (other work on a shared machine) falls on all of them alike and their ratios hold.
+        times = [[] for _ in chosen]
+        peaks = [[] for _ in chosen]
+        for _ in range(args.runs):
+            for number, scenario in enumerate(chosen):
+                elapsed, peak = run(binary, ["render", f"werte{number}.osz"] + scenario[6],
+                                    folder)
+                times[number].append(elapsed)
+                peaks[number].append(peak)
+        for number, scenario in enumerate(chosen):
+            t = times[number]
+            print(f"{scenario[0]}: median {statistics.median(t):.3f} s "
+                  f"(min {min(t):.3f}, max {max(t):.3f}, {args.runs} runs), "
+                  f"peak memory {max(peaks[number]):.0f} MiB")
 
 if __name__ == "__main__":
     main()

@@ -9,6 +9,9 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
+#include <vector>
+
 namespace oszibel {
 namespace {
 
@@ -52,6 +55,8 @@ void pictureArguments(benchmark::internal::Benchmark *b)
         b->Args({1'000'000, 1, 1, wander, 0});
         b->Args({1'000'000, 1, 3, wander, 0});
         b->Args({1'000'000, 1, 5, wander, 0});
+        b->Args({1'000'000, 1, 1000, wander, 0});
+        b->Args({1'000'000, 1, 3525, wander, 0}); // the widest the image draws
         b->Args({1'000'000, 0, 1, wander, 0});
     }
     // What sharing the points between cores gains.
@@ -72,6 +77,56 @@ BENCHMARK(BM_TenMillionPoints)
     ->Args({10'000'000, 0, 1, 0, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The canvas alone: a 3:2 figure of a million short lines on the window's image, with the
+// image looked at once at the end, as a picture is saved. arg: pen width
+void BM_CanvasLines(benchmark::State &state)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> points;
+    constexpr int Points = 1'000'000;
+    for (int i = 0; i < Points; ++i) {
+        const double t = i * 0.0173;
+        points.push_back(
+            {504 + std::llround(100 * std::sin(3 * t)), 376 + std::llround(100 * std::sin(2 * t))});
+    }
+    for (auto _ : state) {
+        Canvas canvas(1009, 753);
+        canvas.setPenWidth(static_cast<std::int32_t>(state.range(0)));
+        canvas.moveTo(points.front().first, points.front().second);
+        for (const auto &[x, y] : points)
+            canvas.lineTo(x, y);
+        benchmark::DoNotOptimize(canvas.image().constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * Points);
+}
+
+BENCHMARK(BM_CanvasLines)
+    ->ArgName("pen")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(7)
+    ->Arg(50)
+    ->Arg(1000)
+    ->Arg(3525)
+    ->Unit(benchmark::kMillisecond);
+
+// The graph window's way: one short line at a time, the image looked at after each, as the
+// window shows it. arg: pen width
+void BM_CanvasLineByLine(benchmark::State &state)
+{
+    Canvas canvas(1009, 753);
+    canvas.setPenWidth(static_cast<std::int32_t>(state.range(0)));
+    std::int64_t i = 0;
+    canvas.moveTo(504, 376);
+    for (auto _ : state) {
+        const double t = static_cast<double>(i++) * 0.0173;
+        canvas.lineTo(504 + std::llround(100 * std::sin(3 * t)),
+                      376 + std::llround(100 * std::sin(2 * t)));
+        benchmark::DoNotOptimize(canvas.image().constBits());
+    }
+}
+
+BENCHMARK(BM_CanvasLineByLine)->ArgName("pen")->Arg(1)->Arg(7)->Arg(50)->Arg(1000)->Arg(3525);
 
 } // namespace
 } // namespace oszibel
