@@ -7,6 +7,7 @@
 #include "PixelMapping.h"
 #include "PointFileReader.h"
 #include "PointFileWriter.h"
+#include "VectorPicture.h"
 
 #include <limits>
 
@@ -31,42 +32,68 @@ auto pointAtIndex(CurveKind kind, const CurveParameters &p, const PictureCounter
     };
 }
 
-// Draws a picture's points one after the other: as single pixels or, with Antialias, as one
-// line through all of them. The first point only places the pen, so the line starts on the
-// curve itself.
+// Draws a picture's points one after the other into the canvas, the recording or both: as
+// single pixels or, with Antialias, as one line through all of them. The first point only
+// places the pen, so the line starts on the curve itself.
 class PointPainter
 {
 public:
     PointPainter(CurveKind kind, const CurveParameters &p, const PictureCounter &counter,
-                 Canvas &canvas)
+                 const PictureTargets &targets)
         : m_p(p)
-        , m_canvas(canvas)
-        , m_mapping(kind, canvas.width(), canvas.height(), counter.halfBound)
+        , m_canvas(targets.canvas)
+        , m_drawing(targets.drawing)
+        , m_mapping(kind, targets.canvas ? targets.canvas->width() : pageWidth(targets),
+                    targets.canvas ? targets.canvas->height() : pageHeight(targets),
+                    counter.halfBound)
     { }
+
+    bool drawsAnything() const { return m_canvas || m_drawing; }
 
     void paint(std::int32_t x, std::int32_t y)
     {
-        m_canvas.setPenColor(m_p.PenColor);
-        m_canvas.setPenWidth(m_p.PenWidth);
         const PixelPosition pixel = m_mapping(x, y);
-        if (!m_p.Antialias)
-            m_canvas.setPixel(pixel.column, pixel.row, m_p.PenColor);
-        else if (m_penPlaced)
-            m_canvas.lineTo(pixel.column, pixel.row);
-        else
-            m_canvas.moveTo(pixel.column, pixel.row);
+        if (m_canvas)
+            paintOn(*m_canvas, pixel);
+        if (m_drawing)
+            paintOn(*m_drawing, pixel);
         m_penPlaced = true;
     }
 
 private:
+    static int pageWidth(const PictureTargets &targets)
+    {
+        return targets.drawing ? targets.drawing->width() : 0;
+    }
+    static int pageHeight(const PictureTargets &targets)
+    {
+        return targets.drawing ? targets.drawing->height() : 0;
+    }
+
+    // The canvas and the recording take the same calls.
+    template<class Surface>
+    void paintOn(Surface &surface, const PixelPosition &pixel)
+    {
+        surface.setPenColor(m_p.PenColor);
+        surface.setPenWidth(m_p.PenWidth);
+        if (!m_p.Antialias)
+            surface.setPixel(pixel.column, pixel.row, m_p.PenColor);
+        else if (m_penPlaced)
+            surface.lineTo(pixel.column, pixel.row);
+        else
+            surface.moveTo(pixel.column, pixel.row);
+    }
+
     const CurveParameters &m_p;
-    Canvas &m_canvas;
+    Canvas *m_canvas;
+    VectorPicture *m_drawing;
     const PixelMapping m_mapping;
     bool m_penPlaced = false;
 };
 
 void writePoints(CurveKind kind, const CurveParameters &p, const PictureCounter &counter,
-                 PointFileWriter &writer, PictureProgress &progress, const ComputeSharing &sharing)
+                 PointFileWriter &writer, const PictureTargets &targets, PictureProgress &progress,
+                 const ComputeSharing &sharing)
 {
     progress.pass = PictureProgress::Pass::Writing;
     if (kind == CurveKind::None) {
@@ -82,6 +109,8 @@ void writePoints(CurveKind kind, const CurveParameters &p, const PictureCounter 
             [&](std::int64_t index, const PicturePoint &point) {
                 writer.writeLine(point.x);
                 writer.writeLine(point.y);
+                if (targets.point)
+                    targets.point(point.x, point.y);
                 next = index + 1;
             },
             sharing);
@@ -93,10 +122,10 @@ void writePoints(CurveKind kind, const CurveParameters &p, const PictureCounter 
 }
 
 void drawPoints(CurveKind kind, const CurveParameters &p, const PictureCounter &counter,
-                PointFileReader &reader, Canvas &canvas, PictureProgress &progress)
+                PointFileReader &reader, const PictureTargets &targets, PictureProgress &progress)
 {
     progress.pass = PictureProgress::Pass::Drawing;
-    PointPainter painter(kind, p, counter, canvas);
+    PointPainter painter(kind, p, counter, targets);
     counter.forEach([&](std::int32_t t) {
         progress.counter = t;
         if (kind == CurveKind::None)
@@ -119,15 +148,23 @@ bool readsBack(std::int64_t value)
 void computePicture(CurveKind kind, CurveParameters &parameters, const std::string &pointFilePath,
                     Canvas &canvas, PictureProgress &progress, const ComputeSharing &sharing)
 {
+    computePicture(kind, parameters, pointFilePath, PictureTargets {&canvas, nullptr, {}}, progress,
+                   sharing);
+}
+
+void computePicture(CurveKind kind, CurveParameters &parameters, const std::string &pointFilePath,
+                    const PictureTargets &targets, PictureProgress &progress,
+                    const ComputeSharing &sharing)
+{
     progress = {};
     const PictureCounter counter = PictureCounter::start(parameters);
     {
         PointFileWriter writer(pointFilePath);
-        writePoints(kind, parameters, counter, writer, progress, sharing);
+        writePoints(kind, parameters, counter, writer, targets, progress, sharing);
         writer.close();
     }
     PointFileReader reader(pointFilePath);
-    drawPoints(kind, parameters, counter, reader, canvas, progress);
+    drawPoints(kind, parameters, counter, reader, targets, progress);
     reader.close();
 }
 
@@ -135,14 +172,23 @@ void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
                             const std::optional<std::string> &pointFilePath, Canvas &canvas,
                             const ComputeSharing &sharing)
 {
+    computePictureDirectly(kind, parameters, pointFilePath, PictureTargets {&canvas, nullptr, {}},
+                           sharing);
+}
+
+void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
+                            const std::optional<std::string> &pointFilePath,
+                            const PictureTargets &targets, const ComputeSharing &sharing)
+{
     const PictureCounter counter = PictureCounter::start(parameters);
     std::optional<PointFileWriter> writer;
     if (pointFilePath)
         writer.emplace(*pointFilePath);
     if (kind != CurveKind::None) {
-        PointPainter painter(kind, parameters, counter, canvas);
+        PointPainter painter(kind, parameters, counter, targets);
         // Reading the points back would stop at the first value beyond 32 bits. Its error comes
         // only after the whole writing pass, which goes on and may still fail first.
+        const bool readsPointsBack = writer || painter.drawsAnything();
         bool unreadable = false;
         computeInOrder<PicturePoint>(
             counter.count(), pointAtIndex(kind, parameters, counter),
@@ -151,13 +197,15 @@ void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
                     writer->writeLine(point.x);
                     writer->writeLine(point.y);
                 }
+                if (targets.point)
+                    targets.point(point.x, point.y);
                 unreadable = unreadable || !readsBack(point.x) || !readsBack(point.y);
                 if (!unreadable)
                     painter.paint(static_cast<std::int32_t>(point.x),
                                   static_cast<std::int32_t>(point.y));
             },
             sharing);
-        if (unreadable) {
+        if (unreadable && readsPointsBack) {
             if (writer)
                 writer->close();
             throw InOutError(InOutError::InvalidNumericInput);
@@ -165,6 +213,13 @@ void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
     }
     if (writer)
         writer->close();
+}
+
+std::int64_t picturePointCount(CurveKind kind, const CurveParameters &parameters)
+{
+    CurveParameters copy = parameters;
+    const PictureCounter counter = PictureCounter::start(copy);
+    return kind == CurveKind::None ? 0 : counter.count();
 }
 
 } // namespace oszibel

@@ -5,12 +5,24 @@
 #include "CurveParameters.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace oszibel {
 
 class Canvas;
+class VectorPicture;
+
+// What a picture goes into: a bitmap, a recording of the same drawing for vector files, or
+// both (of one size); and, for callers that want the points themselves (the oscilloscope
+// sound), a function that sees every point the counter loop computes, in order, drawn or not.
+struct PictureTargets
+{
+    Canvas *canvas = nullptr;
+    VectorPicture *drawing = nullptr;
+    std::function<void(std::int64_t x, std::int64_t y)> point;
+};
 
 // How far a picture came: the pass it was in and the counter value of that pass's last
 // iteration. The picture window names both in its caption, after a failure too.
@@ -33,15 +45,27 @@ struct PictureProgress
 // formula, InOutError from the point file); progress then tells where, and the file is closed.
 void computePicture(CurveKind kind, CurveParameters &parameters, const std::string &pointFilePath,
                     Canvas &canvas, PictureProgress &progress, const ComputeSharing &sharing = {});
+void computePicture(CurveKind kind, CurveParameters &parameters, const std::string &pointFilePath,
+                    const PictureTargets &targets, PictureProgress &progress,
+                    const ComputeSharing &sharing = {});
 
 // The same picture in one pass, for a caller that needs no progress and no point file to read:
 // each point is drawn as soon as it is computed instead of being read back from the file, and
 // the point file is only written when pointFilePath names one. It fails where computePicture
 // fails, with the same error: an error of the writing pass still comes before a point beyond
 // 32 bits, which reading back could not take, however much earlier that point is. After a
-// failure the canvas holds whatever was drawn up to it.
+// failure the canvas holds whatever was drawn up to it. A point beyond 32 bits is no error
+// when there is nothing to draw and no point file, only points to see.
 void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
                             const std::optional<std::string> &pointFilePath, Canvas &canvas,
                             const ComputeSharing &sharing = {});
+void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
+                            const std::optional<std::string> &pointFilePath,
+                            const PictureTargets &targets, const ComputeSharing &sharing = {});
+
+// How many points the picture's counter loop gives for these parameters (0 for no kind),
+// without computing them; the parameters are left as they are. Throws StepError as the
+// computations do.
+std::int64_t picturePointCount(CurveKind kind, const CurveParameters &parameters);
 
 } // namespace oszibel

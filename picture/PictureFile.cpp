@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "Errors.h"
+#include "VectorPictureFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -19,7 +20,7 @@ struct FormatName
 {
     PictureFormat format;
     const char *extension; // lower case
-    const char *writerFormat;
+    const char *writerFormat; // QImageWriter's name; none for the vector formats
     const char *displayName;
 };
 
@@ -28,6 +29,8 @@ constexpr std::array Formats = {
     FormatName {PictureFormat::Png, "png", "png", "PNG"},
     FormatName {PictureFormat::Jpeg, "jpg", "jpeg", "JPEG"},
     FormatName {PictureFormat::Jpeg, "jpeg", "jpeg", "JPEG"},
+    FormatName {PictureFormat::Svg, "svg", nullptr, "SVG"},
+    FormatName {PictureFormat::Pdf, "pdf", nullptr, "PDF"},
 };
 
 const FormatName &formatName(PictureFormat format)
@@ -51,8 +54,17 @@ PictureFormat pictureFormatFor(const QString &fileName)
     return PictureFormat::Bmp;
 }
 
+bool isVectorFormat(PictureFormat format)
+{
+    return format == PictureFormat::Svg || format == PictureFormat::Pdf;
+}
+
 QByteArray encodePicture(const QImage &image, PictureFormat format)
 {
+    if (format == PictureFormat::Svg)
+        return svgOf(image);
+    if (format == PictureFormat::Pdf)
+        return pdfOf(image);
     const FormatName &name = formatName(format);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -65,12 +77,38 @@ QByteArray encodePicture(const QImage &image, PictureFormat format)
     return bytes;
 }
 
-void savePicture(const QImage &image, const QString &fileName)
+QByteArray encodeDrawing(const VectorPicture &drawing, PictureFormat format)
 {
-    const QByteArray bytes = encodePicture(image, pictureFormatFor(fileName));
+    if (format == PictureFormat::Svg)
+        return svgOf(drawing);
+    if (format == PictureFormat::Pdf)
+        return pdfOf(drawing);
+    throw ProgramError(std::string("A drawing is not written as ")
+                       + formatName(format).displayName);
+}
+
+namespace {
+
+void writePictureFile(const QString &fileName, const QByteArray &bytes)
+{
     writeFileAtomically(
         QFile::encodeName(fileName).toStdString(),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+} // namespace
+
+void savePicture(const QImage &image, const QString &fileName)
+{
+    writePictureFile(fileName, encodePicture(image, pictureFormatFor(fileName)));
+}
+
+void savePicture(const QImage &image, const VectorPicture &drawing, const QString &fileName)
+{
+    const PictureFormat format = pictureFormatFor(fileName);
+    writePictureFile(fileName,
+                     isVectorFormat(format) ? encodeDrawing(drawing, format)
+                                            : encodePicture(image, format));
 }
 
 } // namespace oszibel

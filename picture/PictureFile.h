@@ -6,18 +6,33 @@
 
 namespace oszibel {
 
+class VectorPicture;
+
 // Picture files are written in the format their name's extension names where Qt can write
-// it: ".png" PNG, ".jpg" and ".jpeg" JPEG, in any case; every other name, with or without an
-// extension (".bmp", ".ico", ".emf", ".wmf", ...), gets a Windows bitmap.
-enum class PictureFormat { Bmp, Png, Jpeg };
+// it: ".png" PNG, ".jpg" and ".jpeg" JPEG, ".svg" SVG and ".pdf" PDF, in any case; every other
+// name, with or without an extension (".bmp", ".ico", ".emf", ".wmf", ...), gets a Windows
+// bitmap.
+enum class PictureFormat { Bmp, Png, Jpeg, Svg, Pdf };
 
 PictureFormat pictureFormatFor(const QString &fileName);
 
-// The file's bytes. A format Qt cannot write here is a ProgramError.
+// SVG and PDF: files of lines and squares rather than pixels (VectorPictureFile.h).
+bool isVectorFormat(PictureFormat format);
+
+// The file's bytes. SVG and PDF get a page with the bitmap on it. A format Qt cannot write
+// here is a ProgramError.
 QByteArray encodePicture(const QImage &image, PictureFormat format);
+
+// The file's bytes of a recorded drawing, in a vector format; any other format is a
+// ProgramError.
+QByteArray encodeDrawing(const VectorPicture &drawing, PictureFormat format);
 
 // Writes the picture to fileName all or nothing: a failure (FileCreateError for the file,
 // ProgramError for the encoding) leaves an existing file as it was.
 void savePicture(const QImage &image, const QString &fileName);
+
+// The same for a picture whose drawing was recorded as it was drawn into image: a vector
+// format gets the recording's lines and squares, every other format the bitmap.
+void savePicture(const QImage &image, const VectorPicture &drawing, const QString &fileName);
 
 } // namespace oszibel

@@ -1,0 +1,176 @@
+#include "VectorPicture.h"
+
+#include "ScreenColor.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace oszibel {
+
+namespace {
+
+// Lines with an end further out than this are cut to the page's neighbourhood, as the canvas
+// cuts them; everything nearer keeps its exact integer points. Renderers that work in fixed
+// point (cairo's 24.8 format) are still exact far beyond it.
+constexpr std::int64_t NearLimit = std::int64_t {1} << 20;
+
+bool isNear(VectorPoint p)
+{
+    return p.x > -NearLimit && p.x < NearLimit && p.y > -NearLimit && p.y < NearLimit;
+}
+
+struct Box
+{
+    double left, top, right, bottom;
+};
+
+// Liang-Barsky: cuts the line to the box, false when nothing of it lies inside.
+bool clipLine(double &x0, double &y0, double &x1, double &y1, const Box &box)
+{
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
+    const std::array<double, 4> p = {-dx, dx, -dy, dy};
+    const std::array<double, 4> q = {x0 - box.left, box.right - x0, y0 - box.top, box.bottom - y0};
+    double enter = 0.0;
+    double leave = 1.0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0.0)
+            enter = std::max(enter, r);
+        else
+            leave = std::min(leave, r);
+    }
+    if (enter > leave)
+        return false;
+    const double startX = x0;
+    const double startY = y0;
+    x0 = startX + dx * enter;
+    y0 = startY + dy * enter;
+    x1 = startX + dx * leave;
+    y1 = startY + dy * leave;
+    return true;
+}
+
+} // namespace
+
+VectorPicture::VectorPicture(int width, int height)
+    : m_width(width)
+    , m_height(height)
+{
+    clear();
+}
+
+void VectorPicture::clear()
+{
+    m_marks.clear();
+    m_pen = {};
+    m_penColor = ColorWhite;
+    m_penRgb = screenColor(ColorWhite);
+    m_penWidth = 0;
+}
+
+void VectorPicture::setPenColor(Color color)
+{
+    // Set before every point of a curve; only a new colour is looked up.
+    if (color == m_penColor)
+        return;
+    m_penColor = color;
+    m_penRgb = screenColor(color);
+}
+
+void VectorPicture::setPenWidth(std::int32_t width)
+{
+    if (width >= 0)
+        m_penWidth = width;
+}
+
+int VectorPicture::drawnWidth() const
+{
+    // As on the canvas: a pen as wide as the page's width and height together covers all of
+    // it from any point on it, so wider pens are drawn that wide.
+    const int widest = 2 * (m_width + m_height) + 1;
+    return std::min(std::max(m_penWidth, 1), widest);
+}
+
+void VectorPicture::moveTo(std::int64_t x, std::int64_t y)
+{
+    m_pen = {x, y};
+}
+
+void VectorPicture::lineTo(std::int64_t x, std::int64_t y)
+{
+    const VectorPoint from = m_pen;
+    const VectorPoint to {x, y};
+    m_pen = to;
+    if (!m_penRgb || from == to)
+        return;
+    if (isNear(from) && isNear(to)) {
+        addLine(from, to);
+        return;
+    }
+    // Cut to the page and a margin the pen's width cannot reach across, so the cut ends and
+    // their round caps stay out of sight.
+    const double margin = drawnWidth() / 2.0 + 2.0;
+    const Box box {-margin, -margin, m_width - 1 + margin, m_height - 1 + margin};
+    auto x0 = static_cast<double>(from.x);
+    auto y0 = static_cast<double>(from.y);
+    auto x1 = static_cast<double>(to.x);
+    auto y1 = static_cast<double>(to.y);
+    if (!clipLine(x0, y0, x1, y1, box))
+        return;
+    const VectorPoint cutFrom {std::llround(x0), std::llround(y0)};
+    const VectorPoint cutTo {std::llround(x1), std::llround(y1)};
+    if (cutFrom != cutTo)
+        addLine(cutFrom, cutTo);
+}
+
+void VectorPicture::addLine(VectorPoint from, VectorPoint to)
+{
+    const QRgb rgb = *m_penRgb;
+    const int width = drawnWidth();
+    // A line from where the last run ends, in the same pen, continues that run.
+    if (!m_marks.empty()) {
+        VectorMark &last = m_marks.back();
+        if (last.kind == VectorMark::Kind::Lines && last.rgb == rgb && last.penWidth == width
+            && last.points.back() == from) {
+            last.points.push_back(to);
+            return;
+        }
+    }
+    m_marks.push_back({VectorMark::Kind::Lines, rgb, width, {from, to}});
+}
+
+void VectorPicture::setPixel(std::int64_t x, std::int64_t y, Color color)
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return;
+    const auto rgb = screenColor(color);
+    if (!rgb)
+        return;
+    const VectorPoint point {x, y};
+    if (!m_marks.empty()) {
+        VectorMark &last = m_marks.back();
+        if (last.kind == VectorMark::Kind::Pixels && last.rgb == *rgb) {
+            if (last.points.back() != point)
+                last.points.push_back(point);
+            return;
+        }
+    }
+    m_marks.push_back({VectorMark::Kind::Pixels, *rgb, 1, {point}});
+}
+
+std::size_t VectorPicture::pointCount() const
+{
+    std::size_t count = 0;
+    for (const VectorMark &mark : m_marks)
+        count += mark.points.size();
+    return count;
+}
+
+} // namespace oszibel

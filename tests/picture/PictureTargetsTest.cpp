@@ -1,0 +1,206 @@
+#include "PictureComputation.h"
+
+#include "Canvas.h"
+#include "Errors.h"
+#include "InOutError.h"
+#include "InkComparison.h"
+#include "PictureTestSupport.h"
+#include "VectorPicture.h"
+#include "VectorPictureFile.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+namespace oszibel {
+namespace {
+
+struct Point
+{
+    std::int64_t x, y;
+    bool operator==(const Point &) const = default;
+};
+
+constexpr int Width = 1009;
+constexpr int Height = 753;
+
+// The curve cases of the vector files: both drawing modes, thin and wide pens, each kind.
+struct CurveCase
+{
+    const char *name;
+    CurveKind kind;
+    std::function<void(CurveParameters &)> setUp;
+};
+
+const CurveCase Curves[] = {
+    {"Lissajou 3:2, lines, pen 5", CurveKind::Lissajou,
+     [](CurveParameters &p) {
+         p.Loops = 4000;
+         p.Frequency1 = 3;
+         p.Frequency2 = 2;
+         p.Amplitude1 = 300;
+         p.Amplitude2 = 250;
+         p.PenWidth = 5;
+         p.Antialias = true;
+     }},
+    {"Lissajou, pixels", CurveKind::Lissajou,
+     [](CurveParameters &p) {
+         p.Loops = 2000;
+         p.Frequency1 = 3;
+         p.Frequency2 = 2;
+         p.Antialias = false;
+     }},
+    {"Sinus, lines, pen 1", CurveKind::Sinus,
+     [](CurveParameters &p) {
+         p.Loops = 1800;
+         p.PenWidth = 1;
+         p.Antialias = true;
+     }},
+    {"modulated sine reaching beyond the page, lines, pen 3", CurveKind::ModulierterSinus,
+     [](CurveParameters &p) {
+         p.Loops = 6000;
+         p.Amplitude1 = 500;
+         p.Frequency1 = 50;
+         p.Frequency2 = 10;
+         p.PenWidth = 3;
+         p.PenColor = 0x00FF8000;
+         p.Antialias = true;
+     }},
+};
+
+class PictureTargetsTest : public ::testing::Test
+{
+protected:
+    std::string pointFile() const { return m_folder.filePath("temp.txt").toStdString(); }
+
+    // The point file read with a reader of this test's own.
+    std::vector<Point> filePoints() const
+    {
+        std::istringstream lines(test::fileBytes(pointFile()));
+        std::vector<Point> points;
+        std::string x, y;
+        while (std::getline(lines, x) && std::getline(lines, y))
+            points.push_back({std::stoll(x), std::stoll(y)});
+        return points;
+    }
+
+    static Canvas clearedCanvas()
+    {
+        Canvas canvas(Width, Height);
+        canvas.setPenColor(ColorWhite);
+        canvas.setPenWidth(0);
+        canvas.rectangle(0, 0, Width, Height);
+        return canvas;
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(PictureTargetsTest, TheRecordingShowsTheCanvasPictureAndThePointsAreTheFilesPoints)
+{
+    for (const CurveCase &c : Curves) {
+        SCOPED_TRACE(c.name);
+        CurveParameters start = test::panelDefaults();
+        c.setUp(start);
+
+        // The bitmap alone, as the picture window draws it.
+        CurveParameters p = start;
+        Canvas alone = clearedCanvas();
+        PictureProgress progress;
+        computePicture(c.kind, p, pointFile(), alone, progress);
+        const std::vector<Point> written = filePoints();
+        ASSERT_EQ(static_cast<std::int64_t>(written.size()), picturePointCount(c.kind, start));
+
+        // Bitmap, recording and points in the same two passes: the bitmap does not change.
+        p = start;
+        Canvas canvas = clearedCanvas();
+        VectorPicture drawing(Width, Height);
+        std::vector<Point> seen;
+        const auto see = [&seen](std::int64_t x, std::int64_t y) {
+            seen.push_back({x, y});
+        };
+        computePicture(c.kind, p, pointFile(), PictureTargets {&canvas, &drawing, see}, progress);
+        EXPECT_TRUE(canvas.image() == alone.image());
+        EXPECT_EQ(seen, written);
+        test::expectSameInk(alone.image(), test::renderSvg(svgOf(drawing), {Width, Height}));
+
+        // One pass, no file, the recording alone: the same recording and points.
+        p = start;
+        VectorPicture direct(Width, Height);
+        std::vector<Point> seenDirectly;
+        computePictureDirectly(c.kind, p, std::nullopt,
+                               PictureTargets {nullptr, &direct,
+                                               [&](std::int64_t x, std::int64_t y) {
+                                                   seenDirectly.push_back({x, y});
+                                               }},
+                               ComputeSharing {3, 100});
+        EXPECT_EQ(seenDirectly, written);
+        EXPECT_EQ(svgOf(direct), svgOf(drawing));
+    }
+}
+
+// A point beyond 32 bits stops a picture, which could not read it back, but not a caller that
+// only takes the points.
+TEST_F(PictureTargetsTest, PointsBeyond32BitsStopOnlyWhatDrawsThem)
+{
+    CurveParameters start = test::panelDefaults();
+    start.FadeOn = true;
+    start.Fade1 = 1e12;
+    start.Loops = 1002; // odd counter values only: t never meets 0
+    start.Steps = 2.0;
+
+    CurveParameters p = start;
+    std::int64_t seen = 0;
+    std::int64_t largest = 0;
+    const auto see = [&](std::int64_t x, std::int64_t) {
+        ++seen;
+        largest = std::max(largest, x < 0 ? -x : x);
+    };
+    EXPECT_NO_THROW(computePictureDirectly(CurveKind::Lissajou, p, std::nullopt,
+                                           PictureTargets {nullptr, nullptr, see}));
+    EXPECT_EQ(seen, picturePointCount(CurveKind::Lissajou, start));
+    EXPECT_GT(largest, std::int64_t {1} << 32);
+
+    p = start;
+    VectorPicture drawing(Width, Height);
+    EXPECT_THROW(computePictureDirectly(CurveKind::Lissajou, p, std::nullopt,
+                                        PictureTargets {nullptr, &drawing, see}),
+                 InOutError);
+}
+
+TEST(PicturePointCount, CountsWithoutTouchingTheParameters)
+{
+    const struct
+    {
+        const char *name;
+        CurveKind kind;
+        std::int32_t loops;
+        double steps;
+        std::int64_t expected;
+    } cases[] = {
+        {"default Lissajou: t from -499 to 500", CurveKind::Lissajou, 1000, 1, 1000},
+        {"Sinus, step 3: t from -497 to 502", CurveKind::Sinus, 1000, 3, 334},
+        {"a million points", CurveKind::ModulierterSinus, 1'000'000, 1, 1'000'000},
+        {"no kind computes nothing", CurveKind::None, 1000, 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CurveParameters p = test::panelDefaults();
+        p.Loops = c.loops;
+        p.Steps = c.steps;
+        const CurveParameters before = p;
+        EXPECT_EQ(picturePointCount(c.kind, p), c.expected);
+        EXPECT_EQ(p, before) << "Loops is not halved";
+    }
+    CurveParameters p = test::panelDefaults();
+    p.Steps = 0.2;
+    EXPECT_THROW(picturePointCount(CurveKind::Lissajou, p), StepError);
+}
+
+} // namespace
+} // namespace oszibel

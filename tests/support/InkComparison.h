@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace oszibel::test {
+
+using InkPixel = std::pair<int, int>; // column, row
+
+// Every pixel that is not pure white: a renderer's faintest smoothing counts as ink.
+inline std::set<InkPixel> inkOf(const QImage &image)
+{
+    std::set<InkPixel> ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                ink.insert({x, y});
+        }
+    }
+    return ink;
+}
+
+// Qt's SVG renderer, not ours, turns the file back into pixels.
+inline QImage renderSvg(const QByteArray &svg, QSize size)
+{
+    QSvgRenderer renderer(svg);
+    EXPECT_TRUE(renderer.isValid());
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
+// The pixels of `of` that have no inked pixel of `in` within one pixel.
+inline std::vector<InkPixel> inkAwayFrom(const std::set<InkPixel> &of, const std::set<InkPixel> &in)
+{
+    std::vector<InkPixel> away;
+    for (const auto &[x, y] : of) {
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy) {
+            for (int dx = -1; dx <= 1 && !near; ++dx)
+                near = in.contains({x + dx, y + dy});
+        }
+        if (!near)
+            away.push_back({x, y});
+    }
+    return away;
+}
+
+// Every inked pixel of each picture lies within one pixel of an inked pixel of the other:
+// what a vector file may differ by from the bitmap, where renderers smooth the edges.
+inline void expectSameInk(const QImage &raster, const QImage &rendered)
+{
+    const auto rasterInk = inkOf(raster);
+    const auto renderedInk = inkOf(rendered);
+    ASSERT_FALSE(rasterInk.empty());
+    const auto missing = inkAwayFrom(rasterInk, renderedInk);
+    const auto extra = inkAwayFrom(renderedInk, rasterInk);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " drawn pixels missing in the file, first at "
+                                 << missing.front().first << "," << missing.front().second;
+    EXPECT_TRUE(extra.empty()) << extra.size() << " pixels of the file not drawn, first at "
+                               << extra.front().first << "," << extra.front().second;
+}
+
+} // namespace oszibel::test
