@@ -9,12 +9,14 @@ namespace oszibel {
 
 // "Bild speichern": the graph window's picture, then the picture window's, each through its
 // own run of the same dialog. Cancelling skips that picture only; a failure ends the command.
+// An SVG or PDF name gets the picture window's drawing as lines and pixels; the graph window
+// keeps only its bitmap, which such a file then holds as it is.
 void TForm1::SpeedButton5Click()
 {
     if (const auto name = SavePictureDialog1.execute())
         savePicture(program.Form2->picture(), *name);
     if (const auto name = SavePictureDialog1.execute())
-        savePicture(program.Form4->picture(), *name);
+        savePicture(program.Form4->picture(), program.Form4->drawing(), *name);
 }
 
 } // namespace oszibel

@@ -26,6 +26,7 @@ TForm4::TForm4(Program &program)
     : Form(program.dialogs)
     , Image1(ImageWidth, ImageHeight)
     , m_program(program)
+    , m_drawing(ImageWidth, ImageHeight)
 {
     setWindowTitle(QStringLiteral("Bild Berechnen"));
     setCursor(Qt::CrossCursor);
@@ -45,6 +46,7 @@ void TForm4::clearImage()
     Image1.setPenWidth(0);
     Image1.setBrushColor(ColorWhite);
     Image1.rectangle(0, 0, 1500, 1000);
+    m_drawing.clear();
     update();
 }
 
@@ -66,7 +68,8 @@ void TForm4::FormShow()
         }
         update();
     });
-    computePicture(curveKindOf(selector), m_program.parameters, PointFileName, Image1, progress);
+    computePicture(curveKindOf(selector), m_program.parameters, PointFileName,
+                   PictureTargets {&Image1, &m_drawing, {}}, progress);
 }
 
 void TForm4::paintEvent(QPaintEvent *)
