@@ -3,9 +3,14 @@
 // The control window, the program's main window. Who does what:
 //   TForm1.cpp          construction and wiring, the selector (ComboBox1Change and its
 //                       inline completion), automatic sizing, "Exit" and the home page;
-//   TForm1Layout.cpp    the designed geometry and initial texts, as tables;
-//   TForm1Fields.cpp    the 37 field handlers, one table row each, and the helpers through
-//                       which our own code changes a field (running its handler);
+//   TForm1Panels.cpp    the three parameter panels as tables, one row per field: its control,
+//                       label, position, initial and "Reset" texts, parameter and conversion,
+//                       and its place in the refresh; the files below walk these rows;
+//   TForm1Layout.cpp    the designed geometry and initial texts: the command column as
+//                       tables, the panels from their rows;
+//   TForm1Fields.cpp    the one field handler that every row runs, known to observers by the
+//                       row's handler name ("Edit32Change"), and the helpers through which
+//                       our own code changes a field (running its handler);
 //   TForm1Commands.cpp  "Reset", RefreshParameters and the four launch commands;
 //   TForm1ValueFiles.cpp, TForm1PictureSaving.cpp  "Werte speichern"/"Werte laden" and
 //                       "Bild speichern".
@@ -35,6 +40,7 @@ namespace oszibel {
 
 class Program;
 struct CurveParameters;
+struct PanelField;
 
 // The application title: the caption of the standard error box.
 inline constexpr char ApplicationTitle[] = "Oszibel 3.5.0.0 final (c) Oszibel-Autoren";
@@ -77,45 +83,11 @@ public:
     // then offers as if it had been chosen there.
     void openValueFile(const QString &name);
 
-    // Field handlers. Each reads its own control and writes one parameter; they throw
-    // ConversionError for a text that does not convert.
-    void Edit32Change();
-    void Edit33Change();
-    void Edit34Change();
-    void Edit35Change();
-    void Edit36Change();
-    void Edit37Change();
-    void Edit38Change();
-    void Edit39Change();
-    void Edit40Change();
-    void Edit41Change();
-    void Edit42Change();
-    void Edit43Change();
-    void CheckBox4Click();
-    void CheckBox6Click();
-    void Edit2Change();
-    void Edit8Change();
-    void Edit9Change();
-    void Edit10Change();
-    void Edit11Change();
-    void Edit12Change();
-    void Edit16Change();
-    void Edit17Change();
-    void CheckBox2Click();
-    void CheckBox1Click();
-    void Edit45Change();
-    void Edit59Change();
-    void Edit60Change();
-    void Edit49Change();
-    void Edit62Change();
-    void Edit63Change();
-    void Edit64Change();
-    void Edit55Change();
-    void Edit66Change();
-    void Edit68Change();
-    void Edit69Change();
-    void CheckBox7Click();
-    void CheckBox8Click();
+    // Runs the change handler of a panel's value field or check box, as a change of the control
+    // does and as the refresh does; it throws ConversionError for a text that does not convert.
+    // Comment fields and labels have no handler: nothing runs for them.
+    void runFieldHandler(QLineEdit *TForm1::*field);
+    void runFieldHandler(QCheckBox *TForm1::*box);
 
     // Told the name of every field handler as it starts, however it was called; for tests
     // that follow the order in which a refresh or a reset reads the fields.
@@ -246,12 +218,11 @@ private:
 
     // Fields (TForm1Fields.cpp).
     void connectFields();
-    void runFieldHandler(std::string_view handler);
+    void runFieldHandler(const PanelField &field);
     // Our own changes of a field: nothing happens for the text or state it already has,
     // otherwise the new one is set and the field's handler runs at once, in our call stack.
-    void setFieldText(QLineEdit *field, const QString &text);
-    void setCheckState(QCheckBox *box, bool checked);
-    void runHandlerOf(const QWidget *control);
+    void setFieldText(const PanelField &field, const QString &text);
+    void setCheckState(const PanelField &box, bool checked);
 
     // Value files (TForm1ValueFiles.cpp).
     void loadValueFile(const QString &name);

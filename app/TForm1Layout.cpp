@@ -2,6 +2,8 @@
 
 #include "TForm1.h"
 
+#include "TForm1Panels.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -55,113 +57,7 @@ const std::array<BevelRow, 3> Bevels = {{
     {&TForm1::Bevel3, "Bevel3", 312},
 }};
 
-// One row of a panel: the value field the user edits and the read-only label beside it.
-// A null initial text stands for the author notice of the comment fields.
-struct PanelRow
-{
-    QLineEdit *TForm1::*value;
-    const char *valueName;
-    const char *initialText;
-    QLineEdit *TForm1::*label;
-    const char *labelName;
-    const char *labelText;
-};
-
-struct CheckBoxRow
-{
-    QCheckBox *TForm1::*box;
-    const char *name;
-    const char *caption;
-    bool visible;
-};
-
-struct Panel
-{
-    QGroupBox *TForm1::*groupBox;
-    const char *name;
-    const char *caption;
-    int height;
-    int labelWidth;
-    const PanelRow *rows;
-    std::size_t rowCount;
-    std::array<CheckBoxRow, 2> checkBoxes; // "antialyzing", then the hidden "Fade"
-};
-
-const PanelRow LissajouRows[] = {
-    {&TForm1::Edit32, "Edit32", "1000", &TForm1::Edit19, "Edit19", "Loops"},
-    {&TForm1::Edit33, "Edit33", "1", &TForm1::Edit20, "Edit20", "Steps"},
-    {&TForm1::Edit34, "Edit34", "100", &TForm1::Edit21, "Edit21", "Amplitude 1"},
-    {&TForm1::Edit35, "Edit35", "100", &TForm1::Edit22, "Edit22", "Amplitude 2"},
-    {&TForm1::Edit36, "Edit36", "1", &TForm1::Edit23, "Edit23", "Frequenz 1"},
-    {&TForm1::Edit37, "Edit37", "1", &TForm1::Edit24, "Edit24", "Frequenz 2"},
-    {&TForm1::Edit38, "Edit38", "0", &TForm1::Edit25, "Edit25", "Phase 1"},
-    {&TForm1::Edit39, "Edit39", "0", &TForm1::Edit26, "Edit26", "Phase 2"},
-    {&TForm1::Edit40, "Edit40", "1", &TForm1::Edit27, "Edit27", "Fade 1"},
-    {&TForm1::Edit41, "Edit41", "1", &TForm1::Edit28, "Edit28", "Fade 2"},
-    {&TForm1::Edit42, "Edit42", "1", &TForm1::Edit29, "Edit29", "Stifbreite"},
-    {&TForm1::Edit43, "Edit43", "clBlack", &TForm1::Edit30, "Edit30", "Farbe"},
-    {&TForm1::Edit44, "Edit44", nullptr, &TForm1::Edit31, "Edit31", "Kommentare"},
-};
-
-const PanelRow SinusRows[] = {
-    {&TForm1::Edit2, "Edit2", "1000", &TForm1::Edit1, "Edit1", "Loops"},
-    {&TForm1::Edit8, "Edit8", "1", &TForm1::Edit3, "Edit3", "Steps"},
-    {&TForm1::Edit9, "Edit9", "100", &TForm1::Edit4, "Edit4", "Amplitude"},
-    {&TForm1::Edit10, "Edit10", "1", &TForm1::Edit5, "Edit5", "Frequenz"},
-    {&TForm1::Edit11, "Edit11", "0", &TForm1::Edit6, "Edit6", "Phase"},
-    {&TForm1::Edit12, "Edit12", "1", &TForm1::Edit15, "Edit15", "Fade"},
-    {&TForm1::Edit16, "Edit16", "1", &TForm1::Edit13, "Edit13", "Stiftbreite"},
-    {&TForm1::Edit17, "Edit17", "clBlack", &TForm1::Edit14, "Edit14", "Farbe"},
-    {&TForm1::Edit18, "Edit18", nullptr, &TForm1::Edit7, "Edit7", "Kommentare"},
-};
-
-const PanelRow ModulierterSinusRows[] = {
-    {&TForm1::Edit45, "Edit45", "10000", &TForm1::Edit46, "Edit46", "Loops"},
-    {&TForm1::Edit59, "Edit59", "1", &TForm1::Edit47, "Edit47", "Steps"},
-    {&TForm1::Edit60, "Edit60", "100", &TForm1::Edit48, "Edit48", "Trägeramplitude"},
-    {&TForm1::Edit49, "Edit49", "100", &TForm1::Edit53, "Edit53", "Modulationsamplitude"},
-    {&TForm1::Edit62, "Edit62", "50", &TForm1::Edit50, "Edit50", "Trägerfrequnez"},
-    {&TForm1::Edit63, "Edit63", "10", &TForm1::Edit51, "Edit51", "X - Streckung"},
-    {&TForm1::Edit64, "Edit64", "0", &TForm1::Edit52, "Edit52", "Phase1"},
-    {&TForm1::Edit55, "Edit55", "0", &TForm1::Edit61, "Edit61", "Phase2"},
-    {&TForm1::Edit66, "Edit66", "1", &TForm1::Edit54, "Edit54", "Fade"},
-    {&TForm1::Edit68, "Edit68", "1", &TForm1::Edit56, "Edit56", "Stiftbreite"},
-    {&TForm1::Edit69, "Edit69", "clBlack", &TForm1::Edit57, "Edit57", "Farbe"},
-    {&TForm1::Edit70, "Edit70", nullptr, &TForm1::Edit58, "Edit58", "Kommentare"},
-};
-
-const std::array<Panel, 3> Panels = {{
-    {&TForm1::GroupBox1,
-     "GroupBox1",
-     "Lissajou Eingaben",
-     353,
-     81,
-     LissajouRows,
-     std::size(LissajouRows),
-     {{{&TForm1::CheckBox4, "CheckBox4", "antialyzing", true},
-       {&TForm1::CheckBox6, "CheckBox6", "Fade", false}}}},
-    {&TForm1::GroupBox2,
-     "GroupBox2",
-     "Sinus Eingaben",
-     257,
-     80,
-     SinusRows,
-     std::size(SinusRows),
-     {{{&TForm1::CheckBox2, "CheckBox2", "antialyzing", true},
-       {&TForm1::CheckBox1, "CheckBox1", "Fade", false}}}},
-    {&TForm1::GroupBox3,
-     "GroupBox3",
-     "modulierter Sinus Eingaben",
-     329,
-     81,
-     ModulierterSinusRows,
-     std::size(ModulierterSinusRows),
-     {{{&TForm1::CheckBox7, "CheckBox7", "antialyzing", true},
-       {&TForm1::CheckBox8, "CheckBox8", "Fade", false}}}},
-}};
-
-constexpr int FirstRowY = 16;
-constexpr int RowPitch = 24;
+// Columns and sizes in a panel; how far down each field stands is in the panel's table.
 constexpr int FieldHeight = 21;
 constexpr int ValueX = 8;
 constexpr int ValueWidth = 121;
@@ -169,7 +65,6 @@ constexpr int LabelX = 128;
 constexpr int CheckBoxX = 112;
 constexpr int CheckBoxWidth = 97;
 constexpr int CheckBoxHeight = 17;
-constexpr int CheckBoxPitch = 16;
 
 const char *const InstructionLines[] = {
     "Anleitung:",
@@ -183,6 +78,11 @@ const char *const InstructionLines[] = {
     "    Klick auf Wertetabelle loescht diese)",
     "Oszibel-Autoren",
 };
+
+QString qtName(std::string_view name)
+{
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 // Read-only texts in the button-face colour, like the labels and the instructions.
 void paintButtonFace(QWidget *widget)
@@ -243,35 +143,31 @@ void TForm1::buildPanels()
 {
     for (const Panel &panel : Panels) {
         auto *groupBox = new QGroupBox(QString::fromUtf8(panel.caption), this);
-        groupBox->setObjectName(QString::fromLatin1(panel.name));
+        groupBox->setObjectName(qtName(panel.name));
         groupBox->setGeometry(SharedPlaceX, 0, SharedPlaceWidth, panel.height);
         groupBox->hide();
         this->*panel.groupBox = groupBox;
 
-        int y = FirstRowY;
-        for (std::size_t i = 0; i < panel.rowCount; ++i, y += RowPitch) {
-            const PanelRow &row = panel.rows[i];
-            auto *value = new QLineEdit(groupBox);
-            value->setObjectName(QString::fromLatin1(row.valueName));
-            value->setGeometry(ValueX, y, ValueWidth, FieldHeight);
-            value->setText(row.initialText != nullptr ? QString::fromUtf8(row.initialText)
-                                                      : QString::fromUtf8(AuthorNotice));
-            this->*row.value = value;
+        for (const PanelField *field : topToBottom(panel)) {
+            if (const auto *member = std::get_if<CheckBoxMember>(&field->control)) {
+                auto *box = new QCheckBox(QString::fromUtf8(field->text), groupBox);
+                box->setObjectName(qtName(field->name));
+                box->setGeometry(CheckBoxX, field->y, CheckBoxWidth, CheckBoxHeight);
+                box->setVisible(!field->hidden);
+                this->*(*member) = box;
+                continue;
+            }
+            auto *value = new QLineEdit(QString::fromUtf8(field->text), groupBox);
+            value->setObjectName(qtName(field->name));
+            value->setGeometry(ValueX, field->y, ValueWidth, FieldHeight);
+            this->*std::get<EditMember>(field->control) = value;
 
-            auto *label = new QLineEdit(QString::fromUtf8(row.labelText), groupBox);
-            label->setObjectName(QString::fromLatin1(row.labelName));
-            label->setGeometry(LabelX, y, panel.labelWidth, FieldHeight);
+            auto *label = new QLineEdit(QString::fromUtf8(field->label.text), groupBox);
+            label->setObjectName(qtName(field->label.name));
+            label->setGeometry(LabelX, field->y, panel.labelWidth, FieldHeight);
             label->setReadOnly(true);
             paintButtonFace(label);
-            this->*row.label = label;
-        }
-        for (const CheckBoxRow &row : panel.checkBoxes) {
-            auto *box = new QCheckBox(QString::fromUtf8(row.caption), groupBox);
-            box->setObjectName(QString::fromLatin1(row.name));
-            box->setGeometry(CheckBoxX, y, CheckBoxWidth, CheckBoxHeight);
-            box->setVisible(row.visible);
-            this->*row.box = box;
-            y += CheckBoxPitch;
+            this->*field->label.member = label;
         }
     }
 }

@@ -52,7 +52,7 @@ void BM_FieldHandler(benchmark::State &state)
     Program program(dialogs, player, QStringLiteral(","));
     program.Form1->Edit33->setText(QStringLiteral("0,25"));
     for (auto _ : state) {
-        program.Form1->Edit33Change();
+        program.Form1->runFieldHandler(&TForm1::Edit33);
         benchmark::DoNotOptimize(program.parameters.Steps);
     }
 }

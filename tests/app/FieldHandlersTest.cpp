@@ -11,7 +11,6 @@ namespace {
 
 using FieldHandlersTest = ProgramTest;
 using Expect = std::function<void(CurveParameters &)>;
-using Handler = void (TForm1::*)();
 
 // Every handler with its control, a text for the control and what that text must change.
 // The values differ from row to row, so a handler wired to the wrong control or parameter
@@ -19,7 +18,6 @@ using Handler = void (TForm1::*)();
 struct FieldRow
 {
     const char *name;
-    Handler handler;
     QLineEdit *TForm1::*field;
     QCheckBox *TForm1::*box;
     QString text;
@@ -37,56 +35,55 @@ const std::vector<FieldRow> &fieldRows()
     using F = TForm1;
     using P = CurveParameters;
     static const std::vector<FieldRow> rows = {
-        {"Edit32Change", &F::Edit32Change, &F::Edit32, nullptr, "1001",
+        {"Edit32Change", &F::Edit32, nullptr, "1001",
          [](P &p) {
              p.Loops = 1001;
          }},
-        {"Edit33Change", &F::Edit33Change, &F::Edit33, nullptr, "1,5",
+        {"Edit33Change", &F::Edit33, nullptr, "1,5",
          [](P &p) {
              p.Steps = 1.5;
          }},
-        {"Edit34Change", &F::Edit34Change, &F::Edit34, nullptr, "34",
+        {"Edit34Change", &F::Edit34, nullptr, "34",
          [](P &p) {
              p.Amplitude1 = 34;
          }},
-        {"Edit35Change", &F::Edit35Change, &F::Edit35, nullptr, "35",
+        {"Edit35Change", &F::Edit35, nullptr, "35",
          [](P &p) {
              p.Amplitude2 = 35;
          }},
-        {"Edit36Change", &F::Edit36Change, &F::Edit36, nullptr, "3,6",
+        {"Edit36Change", &F::Edit36, nullptr, "3,6",
          [](P &p) {
              p.Frequency1 = 3.6;
          }},
-        {"Edit37Change", &F::Edit37Change, &F::Edit37, nullptr, "3,7",
+        {"Edit37Change", &F::Edit37, nullptr, "3,7",
          [](P &p) {
              p.Frequency2 = 3.7;
          }},
-        {"Edit38Change", &F::Edit38Change, &F::Edit38, nullptr, "3,8",
+        {"Edit38Change", &F::Edit38, nullptr, "3,8",
          [](P &p) {
              p.Phase1 = 3.8;
          }},
-        {"Edit39Change", &F::Edit39Change, &F::Edit39, nullptr, "3,9",
+        {"Edit39Change", &F::Edit39, nullptr, "3,9",
          [](P &p) {
              p.Phase2 = 3.9;
          }},
-        {"Edit40Change", &F::Edit40Change, &F::Edit40, nullptr, "4,0",
+        {"Edit40Change", &F::Edit40, nullptr, "4,0",
          [](P &p) {
              p.Fade1 = 4.0;
          }},
-        {"Edit41Change", &F::Edit41Change, &F::Edit41, nullptr, "4,1",
+        {"Edit41Change", &F::Edit41, nullptr, "4,1",
          [](P &p) {
              p.Fade2 = 4.1;
          }},
-        {"Edit42Change", &F::Edit42Change, &F::Edit42, nullptr, "42",
+        {"Edit42Change", &F::Edit42, nullptr, "42",
          [](P &p) {
              p.PenWidth = 42;
          }},
-        {"Edit43Change", &F::Edit43Change, &F::Edit43, nullptr, "clRed",
+        {"Edit43Change", &F::Edit43, nullptr, "clRed",
          [](P &p) {
              p.PenColor = 0x0000FF;
          }},
         {"CheckBox4Click",
-         &F::CheckBox4Click,
          nullptr,
          &F::CheckBox4,
          {},
@@ -94,47 +91,45 @@ const std::vector<FieldRow> &fieldRows()
              p.Antialias = true;
          }},
         {"CheckBox6Click",
-         &F::CheckBox6Click,
          nullptr,
          &F::CheckBox6,
          {},
          [](P &p) {
              p.FadeOn = true;
          }},
-        {"Edit2Change", &F::Edit2Change, &F::Edit2, nullptr, "2",
+        {"Edit2Change", &F::Edit2, nullptr, "2",
          [](P &p) {
              p.Loops = 2;
          }},
-        {"Edit8Change", &F::Edit8Change, &F::Edit8, nullptr, "0,8",
+        {"Edit8Change", &F::Edit8, nullptr, "0,8",
          [](P &p) {
              p.Steps = 0.8;
          }},
-        {"Edit9Change", &F::Edit9Change, &F::Edit9, nullptr, "9",
+        {"Edit9Change", &F::Edit9, nullptr, "9",
          [](P &p) {
              p.Amplitude1 = 9;
          }},
-        {"Edit10Change", &F::Edit10Change, &F::Edit10, nullptr, "10,5",
+        {"Edit10Change", &F::Edit10, nullptr, "10,5",
          [](P &p) {
              p.Frequency1 = 10.5;
          }},
-        {"Edit11Change", &F::Edit11Change, &F::Edit11, nullptr, "-11",
+        {"Edit11Change", &F::Edit11, nullptr, "-11",
          [](P &p) {
              p.Phase1 = -11.0;
          }},
-        {"Edit12Change", &F::Edit12Change, &F::Edit12, nullptr, "1E2",
+        {"Edit12Change", &F::Edit12, nullptr, "1E2",
          [](P &p) {
              p.Fade1 = 100.0;
          }},
-        {"Edit16Change", &F::Edit16Change, &F::Edit16, nullptr, "16",
+        {"Edit16Change", &F::Edit16, nullptr, "16",
          [](P &p) {
              p.PenWidth = 16;
          }},
-        {"Edit17Change", &F::Edit17Change, &F::Edit17, nullptr, "clBlue",
+        {"Edit17Change", &F::Edit17, nullptr, "clBlue",
          [](P &p) {
              p.PenColor = 0xFF0000;
          }},
         {"CheckBox2Click",
-         &F::CheckBox2Click,
          nullptr,
          &F::CheckBox2,
          {},
@@ -142,59 +137,57 @@ const std::vector<FieldRow> &fieldRows()
              p.Antialias = true;
          }},
         {"CheckBox1Click",
-         &F::CheckBox1Click,
          nullptr,
          &F::CheckBox1,
          {},
          [](P &p) {
              p.FadeOn = true;
          }},
-        {"Edit45Change", &F::Edit45Change, &F::Edit45, nullptr, "$2D",
+        {"Edit45Change", &F::Edit45, nullptr, "$2D",
          [](P &p) {
              p.Loops = 45;
          }},
-        {"Edit59Change", &F::Edit59Change, &F::Edit59, nullptr, "5,9",
+        {"Edit59Change", &F::Edit59, nullptr, "5,9",
          [](P &p) {
              p.Steps = 5.9;
          }},
-        {"Edit60Change", &F::Edit60Change, &F::Edit60, nullptr, "60",
+        {"Edit60Change", &F::Edit60, nullptr, "60",
          [](P &p) {
              p.Amplitude1 = 60;
          }},
-        {"Edit49Change", &F::Edit49Change, &F::Edit49, nullptr, "-49",
+        {"Edit49Change", &F::Edit49, nullptr, "-49",
          [](P &p) {
              p.Amplitude2 = -49;
          }},
-        {"Edit62Change", &F::Edit62Change, &F::Edit62, nullptr, "6,2",
+        {"Edit62Change", &F::Edit62, nullptr, "6,2",
          [](P &p) {
              p.Frequency1 = 6.2;
          }},
-        {"Edit63Change", &F::Edit63Change, &F::Edit63, nullptr, "6,3",
+        {"Edit63Change", &F::Edit63, nullptr, "6,3",
          [](P &p) {
              p.Frequency2 = 6.3;
          }},
-        {"Edit64Change", &F::Edit64Change, &F::Edit64, nullptr, "6,4",
+        {"Edit64Change", &F::Edit64, nullptr, "6,4",
          [](P &p) {
              p.Phase1 = 6.4;
          }},
-        {"Edit55Change", &F::Edit55Change, &F::Edit55, nullptr, "5,5",
+        {"Edit55Change", &F::Edit55, nullptr, "5,5",
          [](P &p) {
              p.Phase2 = 5.5;
          }},
-        {"Edit66Change", &F::Edit66Change, &F::Edit66, nullptr, "6,6",
+        {"Edit66Change", &F::Edit66, nullptr, "6,6",
          [](P &p) {
              p.Fade1 = 6.6;
          }},
-        {"Edit68Change", &F::Edit68Change, &F::Edit68, nullptr, "68",
+        {"Edit68Change", &F::Edit68, nullptr, "68",
          [](P &p) {
              p.PenWidth = 68;
          }},
-        {"Edit69Change", &F::Edit69Change, &F::Edit69, nullptr, "$00FF8000",
+        {"Edit69Change", &F::Edit69, nullptr, "$00FF8000",
          [](P &p) {
              p.PenColor = 0x00FF8000;
          }},
         {"CheckBox7Click",
-         &F::CheckBox7Click,
          nullptr,
          &F::CheckBox7,
          {},
@@ -202,7 +195,6 @@ const std::vector<FieldRow> &fieldRows()
              p.Antialias = true;
          }},
         {"CheckBox8Click",
-         &F::CheckBox8Click,
          nullptr,
          &F::CheckBox8,
          {},
@@ -230,7 +222,10 @@ TEST_F(FieldHandlersTest, EachHandlerReadsItsControlIntoItsParameter)
         CurveParameters expected = p;
         row.expect(expected);
         log.clear();
-        (form.*row.handler)();
+        if (row.field != nullptr)
+            form.runFieldHandler(row.field);
+        else
+            form.runFieldHandler(row.box);
         EXPECT_EQ(p, expected);
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.front(), row.name);
@@ -373,6 +368,23 @@ TEST_F(FieldHandlersTest, CheckBoxFollowsEveryClick)
     EXPECT_TRUE(p.Antialias);
     EXPECT_EQ(log, (std::vector<std::string>(3, "CheckBox4Click")));
     EXPECT_FALSE(form.CheckBox2->isChecked()) << "the \"Sinus\" box is a control of its own";
+}
+
+// Comment fields and the labels beside the value fields run nothing, whether the user types
+// into them or our code asks for their handler.
+TEST_F(FieldHandlersTest, CommentFieldsAndLabelsHaveNoHandler)
+{
+    pickSelectorItem(QStringLiteral("Lissajou"));
+    const CurveParameters before = p;
+    log.clear();
+    pasteOver(form.Edit44, QStringLiteral("42"));
+    for (QLineEdit *TForm1::*field : {&TForm1::Edit18, &TForm1::Edit44, &TForm1::Edit70,
+                                      &TForm1::Edit19, &TForm1::Edit1, &TForm1::Edit46})
+        form.runFieldHandler(field);
+    EXPECT_EQ(form.Edit44->text(), QStringLiteral("42"));
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(dialogs.boxes().empty());
+    EXPECT_EQ(p, before);
 }
 
 // A hidden panel's handler writes its parameter just as well.

@@ -101,6 +101,24 @@ TEST_F(ResetTest, RestoresTextsBoxesAndTheSelector)
     EXPECT_EQ(dialogs.colorDialogs().size(), 2U) << "no dialog during the reset";
 }
 
+// Every box checked: "Reset" unchecks them panel by panel, after the panel's texts; in the
+// "Sinus" panel the hidden "Fade" box comes before the "antialyzing" box.
+TEST_F(ResetTest, UnchecksTheBoxesInItsOwnOrder)
+{
+    for (QCheckBox *box : {form.CheckBox1, form.CheckBox2, form.CheckBox4, form.CheckBox6,
+                           form.CheckBox7, form.CheckBox8})
+        box->setChecked(true); // as if they had been checked; no handler runs
+    ASSERT_TRUE(log.empty());
+
+    click(form.SpeedButton2);
+
+    EXPECT_EQ(log,
+              (Log {"Edit2Change", "CheckBox1Click", "CheckBox2Click", "Edit37Change",
+                    "CheckBox4Click", "CheckBox6Click", "CheckBox7Click", "CheckBox8Click"}));
+    EXPECT_FALSE(p.Antialias);
+    EXPECT_FALSE(p.FadeOn);
+}
+
 // The graph window's caption shows the kind chosen before the reset.
 TEST_F(ResetTest, ClearsAndCaptionsTheGraphWindow)
 {

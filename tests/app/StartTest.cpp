@@ -114,6 +114,84 @@ TEST_F(StartTest, CommandColumnAndSharedPlaceGeometry)
     }
 }
 
+// Each panel from top to bottom: value field and label side by side, 24 pixels a row from
+// y = 16, then the "antialyzing" and the "Fade" box 16 apart. Tab goes the same way.
+TEST_F(StartTest, PanelsTopToBottom)
+{
+    const struct
+    {
+        const char *name;
+        int labelWidth;
+        std::vector<std::pair<QLineEdit *, QLineEdit *>> rows; // value field, label
+        std::array<QCheckBox *, 2> boxes;
+    } panels[] = {
+        {"Lissajou",
+         81,
+         {{form.Edit32, form.Edit19},
+          {form.Edit33, form.Edit20},
+          {form.Edit34, form.Edit21},
+          {form.Edit35, form.Edit22},
+          {form.Edit36, form.Edit23},
+          {form.Edit37, form.Edit24},
+          {form.Edit38, form.Edit25},
+          {form.Edit39, form.Edit26},
+          {form.Edit40, form.Edit27},
+          {form.Edit41, form.Edit28},
+          {form.Edit42, form.Edit29},
+          {form.Edit43, form.Edit30},
+          {form.Edit44, form.Edit31}},
+         {form.CheckBox4, form.CheckBox6}},
+        {"Sinus",
+         80,
+         {{form.Edit2, form.Edit1},
+          {form.Edit8, form.Edit3},
+          {form.Edit9, form.Edit4},
+          {form.Edit10, form.Edit5},
+          {form.Edit11, form.Edit6},
+          {form.Edit12, form.Edit15},
+          {form.Edit16, form.Edit13},
+          {form.Edit17, form.Edit14},
+          {form.Edit18, form.Edit7}},
+         {form.CheckBox2, form.CheckBox1}},
+        {"modulierter Sinus",
+         81,
+         {{form.Edit45, form.Edit46},
+          {form.Edit59, form.Edit47},
+          {form.Edit60, form.Edit48},
+          {form.Edit49, form.Edit53},
+          {form.Edit62, form.Edit50},
+          {form.Edit63, form.Edit51},
+          {form.Edit64, form.Edit52},
+          {form.Edit55, form.Edit61},
+          {form.Edit66, form.Edit54},
+          {form.Edit68, form.Edit56},
+          {form.Edit69, form.Edit57},
+          {form.Edit70, form.Edit58}},
+         {form.CheckBox7, form.CheckBox8}},
+    };
+    for (const auto &panel : panels) {
+        SCOPED_TRACE(panel.name);
+        std::vector<QWidget *> tabOrder;
+        int y = 16;
+        for (const auto &[value, label] : panel.rows) {
+            SCOPED_TRACE(value->objectName().toStdString());
+            EXPECT_EQ(value->geometry(), QRect(8, y, 121, 21));
+            EXPECT_EQ(label->geometry(), QRect(128, y, panel.labelWidth, 21));
+            tabOrder.insert(tabOrder.end(), {value, label});
+            y += 24;
+        }
+        for (QCheckBox *box : panel.boxes) {
+            EXPECT_EQ(box->geometry(), QRect(112, y, 97, 17)) << box->objectName().toStdString();
+            tabOrder.push_back(box);
+            y += 16;
+        }
+        for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i)
+            EXPECT_EQ(tabOrder[i]->nextInFocusChain()->objectName().toStdString(),
+                      tabOrder[i + 1]->objectName().toStdString())
+                << "after " << tabOrder[i]->objectName().toStdString();
+    }
+}
+
 TEST_F(StartTest, HiddenControlsAndFocus)
 {
     EXPECT_FALSE(form.SpeedButton7->isVisible()) << "\"Bildgenerierung\" stays hidden";
