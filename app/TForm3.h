@@ -1,6 +1,12 @@
 #pragma once
 
 #include "Form.h"
+#include "WaveImage.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stop_token>
 
 class QTimer;
 
@@ -8,10 +14,11 @@ namespace oszibel {
 
 class PointMemo;
 class Program;
-class WaveImage;
 
-// The audio window: its show handler builds the curve's WAVE image, lists every point in the
-// memo and plays the image before it returns; its timer then hides the window again.
+// The audio window: its show handler builds the curve's WAVE image and lists every point in
+// the memo; once the window is on the screen it plays the image, and its timer then hides the
+// window again. While the sound plays the other windows wait, and closing this window or
+// pressing Escape in it ends the sound.
 class TForm3 : public Form
 {
     Q_OBJECT
@@ -24,16 +31,29 @@ public:
     void Memo1Click();
     void Timer1Timer();
 
+    // Whether a sound is playing now.
+    bool playing() const { return m_sound.stop_possible(); }
+
     PointMemo *Memo1 = nullptr;
     QTimer *Timer1 = nullptr;
 
 protected:
     void FormShow() override;
+    void FormShown() override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     WaveImage generate();
+    // Plays on a thread of its own and keeps the windows painting until the sound has ended
+    // or been stopped.
+    void play(std::span<const std::uint8_t> image);
+    void stopSound();
 
     Program &m_program;
+    // Built by the show handler, played and released once the window has appeared.
+    std::optional<WaveImage> m_image;
+    std::stop_source m_sound {std::nostopstate};
 };
 
 } // namespace oszibel

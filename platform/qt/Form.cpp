@@ -26,6 +26,8 @@ void Form::showForm()
         centreOnDesktop();
     raise();
     activateWindow();
+    if (wasHidden)
+        runEvent(m_dialogs, [this] { FormShown(); });
 }
 
 void Form::centreOnDesktop()

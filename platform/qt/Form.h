@@ -17,7 +17,8 @@ public:
     explicit Form(Dialogs &dialogs, QWidget *parent = nullptr);
 
     // Shows the window: runs FormShow when it was hidden (a failure is reported in the error
-    // box and the window appears all the same), then shows, raises and activates it.
+    // box and the window appears all the same), then shows, raises and activates it, and then
+    // runs FormShown, reported the same way.
     void showForm();
 
     // Places the window in the middle of the desktop's available area.
@@ -25,6 +26,9 @@ public:
 
 protected:
     virtual void FormShow() { }
+    // Work that the user should be able to watch and end runs here, once the window that its
+    // show handler prepared is on the screen.
+    virtual void FormShown() { }
     Dialogs &dialogs() const { return m_dialogs; }
 
 private:

@@ -54,12 +54,13 @@ public:
     std::function<void()> onPlay;
 };
 
-// A whole fresh program with scripted dialogs, the recording player and "," as the decimal
+// A whole fresh program with scripted dialogs, the given sound player and "," as the decimal
 // separator.
-class AudioWindowFixture : public ::testing::Test
+template<class Player>
+class AudioProgramFixture : public ::testing::Test
 {
 protected:
-    AudioWindowFixture()
+    AudioProgramFixture()
         : program(dialogs, player, QStringLiteral(","))
     { }
 
@@ -113,8 +114,10 @@ protected:
     }
 
     ScriptedDialogs dialogs;
-    RecordingSoundPlayer player;
+    Player player;
     Program program;
 };
+
+using AudioWindowFixture = AudioProgramFixture<RecordingSoundPlayer>;
 
 } // namespace oszibel::testing

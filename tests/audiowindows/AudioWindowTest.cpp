@@ -1,6 +1,8 @@
 #include "AudioWindowFixture.h"
+#include "EndlessSoundPlayer.h"
 #include "TForm3.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QTimer>
@@ -30,7 +32,7 @@ TEST_F(AudioWindow, CreatedHiddenWithItsDesignedLook)
     EXPECT_EQ(memo().frameShape(), QFrame::NoFrame);
     EXPECT_EQ(memo().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(lines(memo()), (std::vector<QString> {FirstLine, SecondLine}));
-    EXPECT_TRUE(form().Timer1->isActive());
+    EXPECT_FALSE(form().Timer1->isActive()) << "nothing to hide yet";
     EXPECT_EQ(form().Timer1->interval(), 1);
     // The counter start of the creation handler with Loops still 0.
     EXPECT_EQ(program.parameters.Loops, 0);
@@ -81,6 +83,39 @@ TEST_F(AudioWindow, AudioCommandListsPlaysAndHidesAgain)
 
         EXPECT_TRUE(form().isVisible());
         EXPECT_TRUE(waitFor([&] { return !form().isVisible(); })) << "the timer hides it";
+    }
+}
+
+// The timer has work only right after the window has appeared, whether the show handler
+// played a sound or failed; an idle program with the window hidden is not woken by it.
+TEST_F(AudioWindow, TheTimerRunsOnlyToHideTheWindow)
+{
+    struct Case
+    {
+        const char *name;
+        double steps;
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {"sound played", 1.0, 0},
+        {"show handler failed", 0.0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clearRecords();
+        selectWithStartValues("Sinus");
+        program.parameters.Loops = 4;
+        program.parameters.Steps = c.steps;
+        ASSERT_FALSE(form().Timer1->isActive());
+        form().showForm();
+        EXPECT_EQ(dialogs.boxes().size(), c.boxes);
+        EXPECT_TRUE(form().isVisible());
+        EXPECT_TRUE(form().Timer1->isActive());
+        ASSERT_TRUE(waitFor([&] { return !form().isVisible(); })) << "the timer hides it";
+        EXPECT_FALSE(form().Timer1->isActive()) << "and rests again";
+        QTest::qWait(20);
+        EXPECT_FALSE(form().isVisible());
+        EXPECT_FALSE(form().Timer1->isActive());
     }
 }
 
@@ -169,6 +204,79 @@ TEST_F(AudioWindow, MillionLinesAreShownAtTheBottom)
 
     QTest::mouseClick(memo().viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(memo().lineCount(), 0);
+}
+
+// A sound as long as an hour: the program must not be stuck in it.
+class LongSound : public testing::AudioProgramFixture<testing::EndlessSoundPlayer>
+{
+protected:
+    TForm3 &form() { return *program.Form3; }
+};
+
+// Closing the audio window while its sound plays, or pressing Escape in it, ends the sound at
+// once; the "Audio" command then ends as after a sound that has run to its end: the lines are
+// there, the window is shown and its timer hides it. Meanwhile the window is up and the only
+// one that takes input, and events are handled.
+TEST_F(LongSound, ClosingOrEscapeEndsTheSound)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TForm3 &)> end;
+    };
+    const Case cases[] = {
+        {"closing the window",
+         [](TForm3 &f) {
+             f.close();
+         }},
+        // Typed where the keyboard is: in the memo.
+        {"Escape",
+         [](TForm3 &f) {
+             QTest::keyClick(f.Memo1, Qt::Key_Escape);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        player.started = 0;
+        player.stopped = 0;
+        player.ranOut = 0;
+        // Through the control window: the "Sinus" panel's start values, 1000 points.
+        QComboBox &selector = *program.Form1->ComboBox1;
+        selector.setCurrentIndex(selector.findText(QStringLiteral("Sinus")));
+        program.Form1->ComboBox1Change();
+        bool upWhilePlaying = false;
+        bool othersBlocked = false;
+        int linesWhilePlaying = 0;
+        // The user acts once the sound has begun, through the event loop.
+        player.onStart = [&] {
+            QMetaObject::invokeMethod(
+                &form(),
+                [&] {
+                    upWhilePlaying = form().isVisible() && form().playing();
+                    othersBlocked = QApplication::activeModalWidget() == &form();
+                    linesWhilePlaying = form().Memo1->lineCount();
+                    c.end(form());
+                },
+                Qt::QueuedConnection);
+        };
+        const int linesBefore = form().Memo1->lineCount();
+
+        program.Form1->SpeedButton8Click();
+
+        EXPECT_EQ(player.started, 1);
+        EXPECT_EQ(player.stopped, 1) << "the sound was not stopped";
+        EXPECT_EQ(player.ranOut, 0);
+        EXPECT_TRUE(upWhilePlaying);
+        EXPECT_TRUE(othersBlocked) << "the other windows took input while the sound played";
+        EXPECT_EQ(linesWhilePlaying, linesBefore + 1000) << "the lines come before the sound";
+        EXPECT_FALSE(form().playing());
+        EXPECT_TRUE(dialogs.boxes().empty());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(form().isVisible()) << "shown as after a sound that ended by itself";
+        EXPECT_TRUE(waitFor([&] { return !form().isVisible(); })) << "and hidden by the timer";
+        EXPECT_FALSE(form().Timer1->isActive());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace oszibel {
 namespace {
 
@@ -20,6 +23,9 @@ public:
     int shows = 0;
     bool visibleDuringShow = false;
     bool fail = false;
+    // What each run of the after-appearing handler saw: shows so far, window visible.
+    std::vector<std::pair<int, bool>> shown;
+    bool failAfterAppearing = false;
 
 protected:
     void FormShow() override
@@ -28,6 +34,12 @@ protected:
         visibleDuringShow = isVisible();
         if (fail)
             throw ConversionError("'q' is not a valid integer value");
+    }
+    void FormShown() override
+    {
+        shown.emplace_back(shows, isVisible());
+        if (failAfterAppearing)
+            throw ConversionError("'r' is not a valid integer value");
     }
 };
 
@@ -62,6 +74,25 @@ TEST_F(FormTest, FailingShowHandlerIsReportedAndTheWindowAppearsAnyway)
     EXPECT_TRUE(form.isVisible());
     ASSERT_EQ(dialogs.boxes().size(), 1U);
     EXPECT_EQ(dialogs.boxes()[0].text, QStringLiteral("'q' is not a valid integer value."));
+}
+
+// Work that the user should watch and be able to end runs once the window is up: after the
+// show handler, also after one that failed, and only when the window was hidden.
+TEST_F(FormTest, AfterAppearingHandlerRunsOnceTheWindowIsUp)
+{
+    form.fail = true;
+    form.showForm();
+    form.showForm();
+    EXPECT_EQ(form.shown, (std::vector<std::pair<int, bool>> {{1, true}}));
+
+    form.close();
+    form.fail = false;
+    form.failAfterAppearing = true;
+    form.showForm();
+    EXPECT_EQ(form.shown, (std::vector<std::pair<int, bool>> {{1, true}, {2, true}}));
+    ASSERT_EQ(dialogs.boxes().size(), 2U);
+    EXPECT_EQ(dialogs.boxes()[1].text, QStringLiteral("'r' is not a valid integer value."));
+    EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(FormTest, WindowOpensCentredOnTheDesktop)
