@@ -1,10 +1,11 @@
 #!/bin/sh
-# Usage: check_package.sh BUILD_DIR VERSION
+# Usage: check_package.sh BUILD_DIR VERSION APP_ID
 # Makes the Debian package of a build tree into a temporary folder, reads its control fields,
 # lets lintian judge it (any error fails), unpacks it and runs the unpacked program.
 set -eu
 build=$1
 version=$2
+id=$3
 
 for tool in cpack dpkg-deb dpkg-shlibdeps dpkg; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -46,7 +47,7 @@ field Description | sed -n 2p | grep -q . || fail "no long description"
 
 # What it holds, under /usr.
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-for file in ./usr/bin/oszibel ./usr/share/applications/de.oszibel.Oszibel.desktop \
+for file in ./usr/bin/oszibel "./usr/share/applications/$id.desktop" \
     ./usr/share/man/man1/oszibel.1.gz ./usr/share/doc/oszibel/copyright; do
     printf '%s\n' "$contents" | grep -qx -- "$file" || fail "the package does not hold $file"
 done
@@ -62,7 +63,6 @@ if command -v lintian >/dev/null 2>&1; then
     fi
 else
     echo "SKIP: lintian is not installed, so the package is not judged by it"
-    failures=$((failures + 0))
     lintian_skipped=1
 fi
 
