@@ -9,7 +9,9 @@
 #include "PictureComputation.h"
 #include "PictureFile.h"
 #include "RenderRequest.h"
+#include "ScopeWave.h"
 #include "ValueFile.h"
+#include "VectorPicture.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -33,7 +35,7 @@ namespace {
 constexpr const char *Usage
     = "Aufruf: oszibel [Qt-Optionen] [WERTE.osz]\n"
       "       oszibel render WERTE.osz [--picture BILD] [--wave KLANG] [--points PUNKTE]\n"
-      "                      [--size BREITExHÖHE]\n"
+      "                      [--size BREITExHÖHE] [--scope KLANG [--rate RATE] [--seconds S]]\n"
       "       oszibel --help | --version\n";
 
 constexpr const char *Help
@@ -42,11 +44,19 @@ constexpr const char *Help
       "-platform offscreen gelten für die Fenster.\n"
       "\n"
       "render rechnet den Parametersatz einer Wertedatei (.osz) ohne Fenster:\n"
-      "  --picture BILD    das Bild des Bildfensters; Format nach der Endung\n"
-      "                    (.png, .jpg/.jpeg, sonst BMP)\n"
+      "  --picture BILD    das Bild des Bildfensters; Format nach der Endung (.png,\n"
+      "                    .jpg/.jpeg, sonst BMP); .svg und .pdf geben ein Vektorbild\n"
+      "                    aus Linien und Punkten\n"
       "  --wave KLANG      die WAVE-Datei von \"Audio speichern\" (Name wie angegeben)\n"
       "  --points PUNKTE   die Punktdatei des Bildfensters (x- und y-Zeilen)\n"
       "  --size BxH        Bildgröße in Pixeln, Vorgabe 1009x753\n"
+      "  --scope KLANG     die Punkte des Bildes als Klang für ein Oszilloskop im\n"
+      "                    X-Y-Betrieb: WAVE, Stereo, 16 Bit, ein Frame je Punkt, links x,\n"
+      "                    rechts -y, der größte Ausschlag bei 90 % des Vollausschlags\n"
+      "  --rate RATE       Abtastrate von --scope, 8000 bis 192000, Vorgabe 48000\n"
+      "  --seconds S       Dauer von --scope: die Punkte wiederholt, bis S Sekunden\n"
+      "                    voll sind (die letzte Runde bricht mittendrin ab);\n"
+      "                    ohne die Angabe einmal alle Punkte\n"
       "Mindestens eine Ausgabe ist nötig. Alle Ausgaben werden erst geschrieben, wenn\n"
       "alles gerechnet ist; bei einem Fehler entsteht keine Datei, und die Meldung nennt\n"
       "die Datei, um die es geht.\n"
@@ -99,9 +109,10 @@ void writeOutput(const std::string &path, std::string_view bytes, std::vector<Ou
     outputs.push_back(std::move(output));
 }
 
-// The picture window's picture, drawn as its points are computed rather than read back from
-// a point file. The point file is only written for --points, as a file that only appears
-// when everything succeeded.
+// The picture window's picture, its point file and the oscilloscope sound, all from one pass
+// over the picture's points: drawn as they are computed rather than read back from a point
+// file. The point file is only written for --points, as a file that only appears when
+// everything succeeded. A vector picture needs no bitmap, only the drawing's lines and pixels.
 void renderPicture(CurveKind kind, const ValueFileContent &content, const RenderRequest &request,
                    const ComputeSharing &sharing, std::vector<Output> &outputs)
 {
@@ -111,18 +122,48 @@ void renderPicture(CurveKind kind, const ValueFileContent &content, const Render
         points = prepareOutput(*request.points);
         pointFilePath = points->file->temporaryPath();
     }
+    const PictureFormat format = request.picture
+        ? pictureFormatFor(QString::fromStdString(*request.picture))
+        : PictureFormat::Bmp;
     std::optional<Canvas> canvas;
+    std::optional<VectorPicture> drawing;
+    std::vector<ScopePoint> scopePoints;
+    std::uint64_t scopeFrames = 0;
+    if (request.scope) {
+        // Refused before anything is computed when the file could not hold it.
+        std::int64_t count = 0;
+        workOnFile(request.valueFile,
+                   [&] { count = picturePointCount(kind, loadedParameters(content)); });
+        workOnFile(*request.scope, [&] {
+            scopeFrames = ScopeWave::frameCount(static_cast<std::uint64_t>(count),
+                                                request.scopeRate, request.scopeSeconds);
+            ScopeWave::fileSizeFor(scopeFrames);
+            scopePoints.reserve(static_cast<std::size_t>(count));
+        });
+    }
     workOnFile(request.valueFile, [&] {
         CurveParameters parameters = loadedParameters(content);
-        canvas.emplace(request.width, request.height);
-        // Cleared like the window clears its image, but over the whole picture, whatever its
-        // size.
-        canvas->setPenColor(ColorWhite);
-        canvas->setPenWidth(0);
-        canvas->setBrushColor(ColorWhite);
-        canvas->rectangle(0, 0, request.width, request.height);
+        PictureTargets targets;
+        if (request.picture && isVectorFormat(format)) {
+            drawing.emplace(request.width, request.height);
+            targets.drawing = &*drawing;
+        } else if (request.picture) {
+            canvas.emplace(request.width, request.height);
+            // Cleared like the window clears its image, but over the whole picture, whatever
+            // its size.
+            canvas->setPenColor(ColorWhite);
+            canvas->setPenWidth(0);
+            canvas->setBrushColor(ColorWhite);
+            canvas->rectangle(0, 0, request.width, request.height);
+            targets.canvas = &*canvas;
+        }
+        if (request.scope) {
+            targets.point = [&scopePoints](std::int64_t x, std::int64_t y) {
+                scopePoints.push_back({x, y});
+            };
+        }
         try {
-            computePictureDirectly(kind, parameters, pointFilePath, *canvas, sharing);
+            computePictureDirectly(kind, parameters, pointFilePath, targets, sharing);
         } catch (const InOutError &error) {
             // The point file's own failures are its file's; a point too large for it to hold
             // comes from the values.
@@ -136,11 +177,19 @@ void renderPicture(CurveKind kind, const ValueFileContent &content, const Render
     if (request.picture) {
         QByteArray bytes;
         workOnFile(*request.picture, [&] {
-            bytes = encodePicture(canvas->image(),
-                                  pictureFormatFor(QString::fromStdString(*request.picture)));
+            bytes = drawing ? encodeDrawing(*drawing, format)
+                            : encodePicture(canvas->image(), format);
         });
         writeOutput(*request.picture, {bytes.constData(), static_cast<std::size_t>(bytes.size())},
                     outputs);
+    }
+    if (request.scope) {
+        Output output = prepareOutput(*request.scope);
+        workOnFile(*request.scope, [&] {
+            const ScopeWave wave(scopePoints, request.scopeRate, scopeFrames);
+            wave.writeTo([&output](std::string_view bytes) { output.file->write(bytes); });
+        });
+        outputs.push_back(std::move(output));
     }
 }
 
@@ -173,7 +222,7 @@ void render(const RenderRequest &request)
         });
     }
     std::vector<Output> outputs;
-    if (request.picture || request.points)
+    if (request.picture || request.points || request.scope)
         renderPicture(kind, content, request, pictureSharing, outputs);
     if (request.wave) {
         const WaveImage image = wave.get();

@@ -1,7 +1,11 @@
 #include "RenderRequest.h"
 
+#include "ScopeWave.h"
+
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +26,7 @@ constexpr std::array OutputOptions = {
     OutputOption {"--picture", &RenderRequest::picture},
     OutputOption {"--wave", &RenderRequest::wave},
     OutputOption {"--points", &RenderRequest::points},
+    OutputOption {"--scope", &RenderRequest::scope},
 };
 
 std::optional<int> parseSide(std::string_view text)
@@ -52,6 +57,30 @@ bool parseSize(std::string_view text, RenderRequest &request)
     return false;
 }
 
+std::optional<std::uint32_t> parseRate(std::string_view text)
+{
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < ScopeWave::MinimumRate
+        || value > ScopeWave::MaximumRate)
+        return std::nullopt;
+    return value;
+}
+
+// A positive number of seconds, with a decimal point or, as Germans write it, a comma.
+std::optional<double> parseSeconds(std::string_view text)
+{
+    std::string decimal(text);
+    std::replace(decimal.begin(), decimal.end(), ',', '.');
+    double value = 0.0;
+    const auto [end, error]
+        = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+    if (error != std::errc() || end != decimal.data() + decimal.size() || !std::isfinite(value)
+        || value <= 0.0)
+        return std::nullopt;
+    return value;
+}
+
 // "--name value" or "--name=value".
 struct OptionValue
 {
@@ -71,6 +100,7 @@ CommandLineRequest parseRender(const std::vector<std::string_view> &arguments)
 {
     RenderRequest request;
     bool haveValueFile = false;
+    bool haveRate = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (!argument.starts_with("--")) {
@@ -98,6 +128,28 @@ CommandLineRequest parseRender(const std::vector<std::string_view> &arguments)
                                    + " (erwartet z. B. 1009x753)"};
             continue;
         }
+        if (option.name == "--rate") {
+            const auto rate = parseRate(value);
+            if (!rate)
+                return UsageError {"Ungültige Abtastrate: " + std::string(value) + " (erlaubt "
+                                   + std::to_string(ScopeWave::MinimumRate) + " bis "
+                                   + std::to_string(ScopeWave::MaximumRate) + ")"};
+            if (haveRate)
+                return UsageError {"Die Option --rate ist doppelt angegeben"};
+            request.scopeRate = *rate;
+            haveRate = true;
+            continue;
+        }
+        if (option.name == "--seconds") {
+            const auto seconds = parseSeconds(value);
+            if (!seconds)
+                return UsageError {"Ungültige Dauer: " + std::string(value)
+                                   + " (erwartet eine positive Zahl von Sekunden)"};
+            if (request.scopeSeconds)
+                return UsageError {"Die Option --seconds ist doppelt angegeben"};
+            request.scopeSeconds = *seconds;
+            continue;
+        }
         bool known = false;
         for (const OutputOption &output : OutputOptions) {
             if (option.name != output.name)
@@ -113,15 +165,17 @@ CommandLineRequest parseRender(const std::vector<std::string_view> &arguments)
     }
     if (!haveValueFile)
         return UsageError {"Keine Wertedatei angegeben"};
-    if (!request.picture && !request.wave && !request.points)
-        return UsageError {"Mindestens eine Ausgabe angeben: --picture, --wave oder --points"};
+    if (!request.picture && !request.wave && !request.points && !request.scope)
+        return UsageError {
+            "Mindestens eine Ausgabe angeben: --picture, --wave, --points oder --scope"};
+    if ((haveRate || request.scopeSeconds) && !request.scope)
+        return UsageError {"--rate und --seconds gelten nur zusammen mit --scope"};
     // Two outputs into one file would leave only the one renamed last.
-    const std::array<const std::optional<std::string> *, 3> outputs
-        = {&request.picture, &request.wave, &request.points};
-    for (std::size_t a = 0; a < outputs.size(); ++a) {
-        for (std::size_t b = a + 1; b < outputs.size(); ++b) {
-            if (*outputs[a] && *outputs[b] && **outputs[a] == **outputs[b])
-                return UsageError {"Zwei Ausgaben in dieselbe Datei: " + **outputs[a]};
+    for (std::size_t a = 0; a < OutputOptions.size(); ++a) {
+        const std::optional<std::string> &first = request.*OutputOptions[a].target;
+        for (std::size_t b = a + 1; b < OutputOptions.size(); ++b) {
+            if (first && first == request.*OutputOptions[b].target)
+                return UsageError {"Zwei Ausgaben in dieselbe Datei: " + *first};
         }
     }
     return request;

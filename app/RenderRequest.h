@@ -1,22 +1,27 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
 
 namespace oszibel {
 
-// "oszibel render WERTE.osz [--picture BILD] [--wave KLANG] [--points PUNKTE] [--size BxH]":
-// what the picture window, the export window and the picture window's point file would give
-// for the parameter set of a value file.
+// "oszibel render WERTE.osz [--picture BILD] [--wave KLANG] [--points PUNKTE] [--size BxH]
+// [--scope KLANG [--rate RATE] [--seconds S]]": what the picture window, the export window and
+// the picture window's point file would give for the parameter set of a value file, and the
+// picture's points as a sound for an oscilloscope.
 struct RenderRequest
 {
     std::string valueFile;
     std::optional<std::string> picture;
     std::optional<std::string> wave;
     std::optional<std::string> points;
+    std::optional<std::string> scope;
     int width = 1009; // the picture window's image
     int height = 753;
+    std::uint32_t scopeRate = 48000; // frames per second
+    std::optional<double> scopeSeconds; // none: the points once
 };
 
 struct HelpRequest
