@@ -69,6 +69,7 @@ VectorPicture::VectorPicture(int width, int height)
 void VectorPicture::clear()
 {
     m_marks.clear();
+    m_pixelTaken.clear();
     m_pen = {};
     m_penColor = ColorWhite;
     m_penRgb = screenColor(ColorWhite);
@@ -153,16 +154,18 @@ void VectorPicture::setPixel(std::int64_t x, std::int64_t y, Color color)
     const auto rgb = screenColor(color);
     if (!rgb)
         return;
-    const VectorPoint point {x, y};
-    if (!m_marks.empty()) {
-        VectorMark &last = m_marks.back();
-        if (last.kind == VectorMark::Kind::Pixels && last.rgb == *rgb) {
-            if (last.points.back() != point)
-                last.points.push_back(point);
-            return;
-        }
+    const auto index = static_cast<std::size_t>(y * m_width + x);
+    const bool continues = !m_marks.empty() && m_marks.back().kind == VectorMark::Kind::Pixels
+        && m_marks.back().rgb == *rgb;
+    if (!continues) {
+        m_marks.push_back({VectorMark::Kind::Pixels, *rgb, 1, {}});
+        m_pixelTaken.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height),
+                            false);
+    } else if (m_pixelTaken[index]) {
+        return;
     }
-    m_marks.push_back({VectorMark::Kind::Pixels, *rgb, 1, {point}});
+    m_pixelTaken[index] = true;
+    m_marks.back().points.push_back({x, y});
 }
 
 std::size_t VectorPicture::pointCount() const

@@ -38,8 +38,10 @@ struct VectorMark
 // nothing, a negative pen width keeps the pen as it was, 0 and 1 both draw one pixel wide, a
 // line to where the pen stands draws nothing, pixels off the page are not drawn.
 //
-// Nothing is kept twice in a row: a line to the pen's own position and a pixel just set again
-// add no point. A line reaching far beyond the page is cut to the page's neighbourhood (the
+// Nothing is kept twice in a row: a line to the pen's own position adds no point. A pixel is
+// kept once per mark: setting it again in the same colour changes nothing that shows, however
+// long ago it was set, so a curve that passes its pixels many times costs no more than their
+// number. A line reaching far beyond the page is cut to the page's neighbourhood (the
 // canvas does the same before it rasterises), which ends the run there; vector renderers
 // work in a limited range of coordinates and would otherwise draw such lines wrongly.
 class VectorPicture
@@ -75,6 +77,8 @@ private:
     std::int32_t m_penWidth = 0;
     VectorPoint m_pen;
     std::vector<VectorMark> m_marks;
+    // The page's pixels that the last mark, when it is one of pixels, already holds.
+    std::vector<bool> m_pixelTaken;
 };
 
 } // namespace oszibel

@@ -94,24 +94,40 @@ TEST(VectorPicture, RecordsWhatTheCanvasWouldDrawWithoutRepeats)
              p.setPixel(2, 2, ColorNone);
          },
          {}},
-        {"pixels: a repeat once, off the page not at all",
+        {"pixels: each once, in the order first set, off the page not at all",
          [](VectorPicture &p) {
              p.setPixel(2, 2, RedColor);
              p.setPixel(2, 2, RedColor);
              p.setPixel(3, 2, RedColor);
+             p.setPixel(2, 2, RedColor);
              p.setPixel(-1, 0, RedColor);
              p.setPixel(100, 5, RedColor);
              p.setPixel(5, 100, RedColor);
              p.setPixel(99, 99, RedColor);
+             p.setPixel(0, 0, RedColor);
          },
-         {{Kind::Pixels, Red, 1, {{2, 2}, {3, 2}, {99, 99}}}}},
+         {{Kind::Pixels, Red, 1, {{2, 2}, {3, 2}, {99, 99}, {0, 0}}}}},
+        // Red over blue over red: the second red pixel must be set again to show.
         {"pixels of another colour are a mark of their own",
          [](VectorPicture &p) {
              p.setPixel(1, 1, RedColor);
-             p.setPixel(2, 1, BlueColor);
+             p.setPixel(1, 1, BlueColor);
              p.setPixel(3, 1, BlueColor);
+             p.setPixel(1, 1, RedColor);
          },
-         {{Kind::Pixels, Red, 1, {{1, 1}}}, {Kind::Pixels, qRgb(0, 0, 255), 1, {{2, 1}, {3, 1}}}}},
+         {{Kind::Pixels, Red, 1, {{1, 1}}},
+          {Kind::Pixels, qRgb(0, 0, 255), 1, {{1, 1}, {3, 1}}},
+          {Kind::Pixels, Red, 1, {{1, 1}}}}},
+        {"lines between pixels start the pixels afresh",
+         [](VectorPicture &p) {
+             p.setPixel(4, 4, RedColor);
+             p.moveTo(0, 4);
+             p.lineTo(9, 4);
+             p.setPixel(4, 4, RedColor);
+         },
+         {{Kind::Pixels, Red, 1, {{4, 4}}},
+          {Kind::Lines, Red, 1, {{0, 4}, {9, 4}}},
+          {Kind::Pixels, Red, 1, {{4, 4}}}}},
         // The page ends at 99; a pen of 1 leaves a margin of 2.5, so the cut lies at 101.5,
         // rounded away from zero. The line far outside draws nothing and breaks the run.
         {"a line far beyond the page is cut near it and ends the run",
