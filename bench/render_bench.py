@@ -59,6 +59,20 @@ def main():
          ["--picture", "bild.png"]),
         ("Lissajou 1e7 points, lines, PNG + WAVE", "Lissajou", 10_000_000, True, ("1", "1"), 1,
          ["--picture", "bild.png", "--wave", "klang.wav"]),
+        # Vector files keep every point that differs from the one before: 3:2 repeats many in
+        # its small figure, 37:41 moves on at nearly every point and gives the largest files.
+        ("Lissajou 3:2 1e6 points, lines, SVG", "Lissajou", 1_000_000, True, ("3", "2"), 1,
+         ["--picture", "bild.svg"]),
+        ("Lissajou 37:41 1e6 points, lines, SVG", "Lissajou", 1_000_000, True, ("37", "41"), 1,
+         ["--picture", "bild.svg"]),
+        ("Lissajou 37:41 1e6 points, pixels, SVG", "Lissajou", 1_000_000, False, ("37", "41"), 1,
+         ["--picture", "bild.svg"]),
+        ("Lissajou 37:41 1e6 points, lines, PDF", "Lissajou", 1_000_000, True, ("37", "41"), 1,
+         ["--picture", "bild.pdf"]),
+        ("Lissajou 37:41 1e6 points, pixels, PDF", "Lissajou", 1_000_000, False, ("37", "41"),
+         1, ["--picture", "bild.pdf"]),
+        ("Lissajou 3:2 1e6 points, scope WAVE", "Lissajou", 1_000_000, True, ("3", "2"), 1,
+         ["--scope", "scope.wav"]),
     ]
     chosen = [s for s in scenarios if not args.only or args.only in s[0]]
     with tempfile.TemporaryDirectory() as folder:
@@ -69,17 +83,20 @@ def main():
         # (other work on a shared machine) falls on all of them alike and their ratios hold.
         times = [[] for _ in chosen]
         peaks = [[] for _ in chosen]
+        sizes = [0 for _ in chosen]
         for _ in range(args.runs):
             for number, scenario in enumerate(chosen):
                 elapsed, peak = run(binary, ["render", f"werte{number}.osz"] + scenario[6],
                                     folder)
                 times[number].append(elapsed)
                 peaks[number].append(peak)
+                sizes[number] = os.path.getsize(os.path.join(folder, scenario[6][1]))
         for number, scenario in enumerate(chosen):
             t = times[number]
             print(f"{scenario[0]}: median {statistics.median(t):.3f} s "
                   f"(min {min(t):.3f}, max {max(t):.3f}, {args.runs} runs), "
-                  f"peak memory {max(peaks[number]):.0f} MiB")
+                  f"peak memory {max(peaks[number]):.0f} MiB, "
+                  f"file {sizes[number] / 1e6:.1f} MB")
 
 if __name__ == "__main__":
     main()
