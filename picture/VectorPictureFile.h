@@ -13,10 +13,12 @@ class VectorPicture;
 // centres of their pixels with round caps and joins; single pixels are 1 x 1 squares on the
 // pixel grid. All coordinates are integers.
 //
-// SVG is written here directly: Qt's QSvgGenerator needs about twenty times as long for a
-// curve of a million points and writes each square as a rect element of over 40 bytes. Long
-// runs are split into elements of a few thousand points, far below the 10 MB that XML parsers
-// such as libxml2 accept in one attribute by default.
+// SVG is written here directly: Qt's QSvgGenerator, given the same lines and squares, needs
+// about six times as long for a million points of lines and over fifteen times as long for
+// squares, which it writes as rect elements three times the size of ours
+// (bench/picture/VectorPictureBench.cpp). Long runs are split into elements of a few thousand
+// points, far below the 10 MB that XML parsers such as libxml2 accept in one attribute by
+// default.
 QByteArray svgOf(const VectorPicture &drawing);
 QByteArray pdfOf(const VectorPicture &drawing);
 

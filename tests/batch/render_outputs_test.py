@@ -350,6 +350,16 @@ class ScopeSound(RenderFolder):
         self.assertTrue(all(frame == (0, 0) for frame in frames))
 
 
+class Help(RenderFolder):
+    def test_help_describes_vector_pictures_and_the_scope(self):
+        result = run(["--help"], self.folder)
+        self.assertEqual(result.returncode, 0)
+        for text in (".svg und .pdf", "--scope KLANG", "--rate RATE", "8000 bis 192000",
+                     "--seconds S", "links x", "rechts -y", "90 %"):
+            with self.subTest(text):
+                self.assertIn(text, result.stdout)
+
+
 class Failures(RenderFolder):
     def test_failures_name_their_file_and_leave_nothing(self):
         self.write_values(value_file("Lissajou", loops=1000))
