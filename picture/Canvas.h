@@ -46,6 +46,8 @@ public:
     void lineTo(std::int64_t x, std::int64_t y);
     void setPixel(std::int64_t x, std::int64_t y, Color color);
 
+    // The picture with everything drawn so far. Wide lines drawn after this call show in the
+    // returned image only once image() is called again.
     const QImage &image() const;
 
 private:

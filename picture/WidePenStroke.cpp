@@ -77,7 +77,7 @@ inline void WidePenStroke::mark(std::int64_t x, std::int64_t y)
 void WidePenStroke::addLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)
 {
     // Taken only when a wide pen draws, and then for the whole image at once.
-    if (m_marks.empty()) {
+    if (m_nearestAbove.empty()) {
         m_marks.assign(static_cast<std::size_t>(m_height) * m_wordsPerRow, 0);
         m_nearestAbove.assign(m_columns, NoneAbove);
         m_nearestBelow.assign(m_columns, NoneBelow);

@@ -455,6 +455,22 @@ TEST(CanvasWidePen, PensWiderThanTheWindowImage)
     }
 }
 
+TEST(CanvasWidePen, ImagesOfAFewPixels)
+{
+    const std::vector<Step> steps
+        = {move(-2, -1), line(3, 2), line(0, 0), move(5, -3), line(-4, 6), look(), line(1, 1)};
+    for (const auto &[width, height] : {std::pair {1, 1}, {2, 1}, {1, 3}, {5, 4}, {0, 0}}) {
+        for (const std::int32_t pen : {2, 3, 4, 7, 100}) {
+            SCOPED_TRACE(::testing::Message() << width << " x " << height << ", pen " << pen);
+            Canvas canvas(width, height);
+            test::StampingCanvas stamped(width, height);
+            replay(canvas, pen, steps);
+            replay(stamped, pen, steps);
+            EXPECT_TRUE(samePixels(canvas.image(), stamped.image()));
+        }
+    }
+}
+
 // Whole pictures of the picture window: the canvas's against the stamping reference drawing
 // the points of the same point file, as the drawing pass does.
 class CanvasWidePenPicture : public ::testing::Test
