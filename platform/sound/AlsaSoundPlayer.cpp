@@ -71,7 +71,10 @@ Outcome writeFrames(snd_pcm_t *pcm, const WaveLayout &layout, snd_pcm_uframes_t 
         const snd_pcm_uframes_t wanted = std::min(frames, periodFrames);
         snd_pcm_sframes_t result = snd_pcm_avail(pcm);
         if (result >= 0 && static_cast<snd_pcm_uframes_t>(result) < wanted) {
-            const int ready = snd_pcm_wait(pcm, AlsaSoundPlayer::StopCheckMilliseconds);
+            // A stream that has not started would wait for room for ever.
+            const int ready = snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED
+                ? snd_pcm_start(pcm)
+                : snd_pcm_wait(pcm, AlsaSoundPlayer::StopCheckMilliseconds);
             if (ready >= 0)
                 continue;
             result = ready;
