@@ -330,6 +330,8 @@ void replay(Surface &surface, std::int32_t pen, const std::vector<Step> &steps)
 // How many pixels differ, and the first of them, so a failure says where to look.
 ::testing::AssertionResult samePixels(const QImage &actual, const QImage &expected)
 {
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
     if (actual.size() != expected.size())
         return ::testing::AssertionFailure() << "sizes differ";
     int differing = 0;
@@ -340,8 +342,6 @@ void replay(Surface &surface, std::int32_t pen, const std::vector<Step> &steps)
                 first = {x, y};
         }
     }
-    if (differing == 0)
-        return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
         << differing << " pixels differ, the first at (" << first.first << ", " << first.second
         << "): " << std::hex << actual.pixel(first.first, first.second) << " instead of "
