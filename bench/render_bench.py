@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times the whole `oszibel render` process on large value files.
 
-Usage: bench/render_bench.py BUILD/app/oszibel [--runs N] [--only TEXT]
+Usage: bench/render_bench.py BUILD/app/oszibel [--runs N] [--only PATTERN]
 
 Prints, per scenario, the median wall time over N runs, the spread (min..max) and the
 largest peak resident memory, as reported by the kernel for the child process. The runs of
@@ -9,6 +9,7 @@ all scenarios alternate, so their ratios hold on a machine whose load changes.
 """
 import argparse
 import os
+import re
 import statistics
 import tempfile
 import time
@@ -39,7 +40,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("binary")
     parser.add_argument("--runs", type=int, default=7)
-    parser.add_argument("--only", help="run only the scenarios whose title contains this text")
+    parser.add_argument("--only", metavar="PATTERN",
+                        help="run only the scenarios whose title this regular expression finds")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
 
@@ -74,7 +76,7 @@ def main():
         ("Lissajou 3:2 1e6 points, scope WAVE", "Lissajou", 1_000_000, True, ("3", "2"), 1,
          ["--scope", "scope.wav"]),
     ]
-    chosen = [s for s in scenarios if not args.only or args.only in s[0]]
+    chosen = [s for s in scenarios if not args.only or re.search(args.only, s[0])]
     with tempfile.TemporaryDirectory() as folder:
         for number, (_, kind, loops, antialias, frequencies, pen, _) in enumerate(chosen):
             with open(os.path.join(folder, f"werte{number}.osz"), "wb") as f:
