@@ -61,20 +61,24 @@ def main():
          ["--picture", "bild.png"]),
         ("Lissajou 1e7 points, lines, PNG + WAVE", "Lissajou", 10_000_000, True, ("1", "1"), 1,
          ["--picture", "bild.png", "--wave", "klang.wav"]),
-        # Vector files keep every point that differs from the one before: 3:2 repeats many in
-        # its small figure, 37:41 moves on at nearly every point and gives the largest files.
+        # Vector files keep every point that differs from the one before (and each pixel once).
+        # Integer frequencies repeat the figure every 360 points; 0.997:1.013 wanders and
+        # rarely comes back to a point, which gives the largest files.
         ("Lissajou 3:2 1e6 points, lines, SVG", "Lissajou", 1_000_000, True, ("3", "2"), 1,
          ["--picture", "bild.svg"]),
-        ("Lissajou 37:41 1e6 points, lines, SVG", "Lissajou", 1_000_000, True, ("37", "41"), 1,
+        ("Lissajou 0.997:1.013 1e6 points, lines, SVG", "Lissajou", 1_000_000, True,
+         ("0.997", "1.013"), 1,
          ["--picture", "bild.svg"]),
-        ("Lissajou 37:41 1e6 points, pixels, SVG", "Lissajou", 1_000_000, False, ("37", "41"), 1,
+        ("Lissajou 0.997:1.013 1e6 points, pixels, SVG", "Lissajou", 1_000_000, False,
+         ("0.997", "1.013"), 1,
          ["--picture", "bild.svg"]),
-        ("Lissajou 37:41 1e6 points, lines, PDF", "Lissajou", 1_000_000, True, ("37", "41"), 1,
+        ("Lissajou 0.997:1.013 1e6 points, lines, PDF", "Lissajou", 1_000_000, True,
+         ("0.997", "1.013"), 1,
          ["--picture", "bild.pdf"]),
-        ("Lissajou 37:41 1e6 points, pixels, PDF", "Lissajou", 1_000_000, False, ("37", "41"),
-         1, ["--picture", "bild.pdf"]),
-        ("Lissajou 3:2 1e6 points, scope WAVE", "Lissajou", 1_000_000, True, ("3", "2"), 1,
-         ["--scope", "scope.wav"]),
+        ("Lissajou 0.997:1.013 1e6 points, pixels, PDF", "Lissajou", 1_000_000, False,
+         ("0.997", "1.013"), 1, ["--picture", "bild.pdf"]),
+        ("Lissajou 0.997:1.013 1e6 points, scope WAVE", "Lissajou", 1_000_000, True,
+         ("0.997", "1.013"), 1, ["--scope", "scope.wav"]),
     ]
     chosen = [s for s in scenarios if not args.only or re.search(args.only, s[0])]
     with tempfile.TemporaryDirectory() as folder:
