@@ -1,6 +1,6 @@
-#include "PointMemo.h"
+#include "app/PointMemo.h"
 
-#include "PointMemoModel.h"
+#include "app/PointMemoModel.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "PointMemoModel.h"
+#include "app/PointMemoModel.h"
 
 #include <algorithm>
 #include <climits>

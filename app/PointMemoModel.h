@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PointLines.h"
+#include "audio/PointLines.h"
 
 #include <QAbstractListModel>
 

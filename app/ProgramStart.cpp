@@ -1,8 +1,8 @@
-#include "ProgramStart.h"
+#include "app/ProgramStart.h"
 
-#include "EventEdge.h"
-#include "Program.h"
-#include "TForm1.h"
+#include "app/Program.h"
+#include "app/TForm1.h"
+#include "platform/qt/EventEdge.h"
 
 #include <QDir>
 #include <QFile>

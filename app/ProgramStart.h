@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RenderRequest.h"
+#include "batch/RenderRequest.h"
 
 #include <QIcon>
 

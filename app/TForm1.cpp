@@ -1,8 +1,8 @@
-#include "TForm1.h"
+#include "app/TForm1.h"
 
-#include "CurveKind.h"
-#include "EventEdge.h"
-#include "Program.h"
+#include "app/Program.h"
+#include "curve/CurveKind.h"
+#include "platform/qt/EventEdge.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -59,7 +59,8 @@ TForm1::TForm1(Program &program_)
     , parameters(program_.parameters)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Oszibel 3.7.0.0 Final ") + QString::fromUtf8(AuthorNotice));
+    setWindowTitle(QStringLiteral("Oszibel " OSZIBEL_VERSION " Final ")
+                   + QString::fromUtf8(AuthorNotice));
     QFont designFont(QStringLiteral("MS Sans Serif"));
     designFont.setStyleHint(QFont::SansSerif);
     designFont.setPointSize(8);

@@ -18,9 +18,9 @@
 // live in the curve library, the work in the four other windows, which it reaches through
 // Program.
 
-#include "ColorDialog.h"
-#include "FileDialog.h"
-#include "Form.h"
+#include "platform/qt/ColorDialog.h"
+#include "platform/qt/FileDialog.h"
+#include "platform/qt/Form.h"
 
 #include <QString>
 

@@ -1,16 +1,16 @@
 // The commands that work on the whole parameter set: "Reset", the refresh that every
 // launch and value-file command runs first, and the four launch commands.
 
-#include "TForm1.h"
+#include "app/TForm1.h"
 
-#include "CurveKind.h"
-#include "Program.h"
-#include "TForm1Panels.h"
-#include "TForm2.h"
-#include "TForm3.h"
-#include "TForm4.h"
-#include "TForm5.h"
-#include "TextConversions.h"
+#include "app/Program.h"
+#include "app/TForm1Panels.h"
+#include "app/TForm2.h"
+#include "app/TForm3.h"
+#include "app/TForm4.h"
+#include "app/TForm5.h"
+#include "curve/CurveKind.h"
+#include "curve/TextConversions.h"
 
 #include <QComboBox>
 

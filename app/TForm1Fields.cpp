@@ -1,12 +1,12 @@
 // The field handler: every value field and check box of the three panels writes its row's
 // parameter whenever it changes.
 
-#include "TForm1.h"
+#include "app/TForm1.h"
 
-#include "EventEdge.h"
-#include "Program.h"
-#include "TForm1Panels.h"
-#include "TextConversions.h"
+#include "app/Program.h"
+#include "app/TForm1Panels.h"
+#include "curve/TextConversions.h"
+#include "platform/qt/EventEdge.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

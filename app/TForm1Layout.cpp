@@ -1,8 +1,8 @@
 // The control window as designed: positions, sizes, captions and initial texts.
 
-#include "TForm1.h"
+#include "app/TForm1.h"
 
-#include "TForm1Panels.h"
+#include "app/TForm1Panels.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "TForm1Panels.h"
+#include "app/TForm1Panels.h"
 
-#include "TForm1.h"
+#include "app/TForm1.h"
 
 #include <algorithm>
 #include <stdexcept>

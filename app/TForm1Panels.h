@@ -4,8 +4,8 @@
 // field handlers, "Reset" and the refresh all walk these rows: a field is added or changed in
 // its row and nowhere else.
 
-#include "CurveKind.h"
-#include "CurveParameters.h"
+#include "curve/CurveKind.h"
+#include "curve/CurveParameters.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "TForm1.h"
+#include "app/TForm1.h"
 
-#include "PictureFile.h"
-#include "Program.h"
-#include "TForm2.h"
-#include "TForm4.h"
+#include "app/Program.h"
+#include "app/TForm2.h"
+#include "app/TForm4.h"
+#include "picture/PictureFile.h"
 
 namespace oszibel {
 

@@ -1,7 +1,7 @@
-#include "TForm1.h"
+#include "app/TForm1.h"
 
-#include "Program.h"
-#include "ValueFile.h"
+#include "app/Program.h"
+#include "values/ValueFile.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
-#include "TForm2.h"
+#include "app/TForm2.h"
 
-#include "EventEdge.h"
-#include "Program.h"
-#include "RunningValuesCaption.h"
-#include "TForm1.h"
-#include "TextConversions.h"
+#include "app/Program.h"
+#include "app/TForm1.h"
+#include "curve/TextConversions.h"
+#include "picture/RunningValuesCaption.h"
+#include "platform/qt/EventEdge.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Canvas.h"
-#include "Form.h"
-#include "GraphAnimation.h"
+#include "picture/Canvas.h"
+#include "picture/GraphAnimation.h"
+#include "platform/qt/Form.h"
 
 class QTimer;
 

@@ -1,12 +1,12 @@
-#include "TForm3.h"
+#include "app/TForm3.h"
 
-#include "AudioGeneration.h"
-#include "BusyCursor.h"
-#include "CounterLoop.h"
-#include "PointMemo.h"
-#include "Program.h"
-#include "SoundPlayer.h"
-#include "TForm1.h"
+#include "app/PointMemo.h"
+#include "app/Program.h"
+#include "app/TForm1.h"
+#include "audio/AudioGeneration.h"
+#include "curve/CounterLoop.h"
+#include "platform/qt/BusyCursor.h"
+#include "platform/sound/SoundPlayer.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>

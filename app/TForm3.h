@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Form.h"
-#include "WaveImage.h"
+#include "audio/WaveImage.h"
+#include "platform/qt/Form.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,11 +1,11 @@
-#include "TForm4.h"
+#include "app/TForm4.h"
 
-#include "BusyCursor.h"
-#include "PictureComputation.h"
-#include "Program.h"
-#include "RunningValuesCaption.h"
-#include "TForm1.h"
-#include "TextConversions.h"
+#include "app/Program.h"
+#include "app/TForm1.h"
+#include "curve/TextConversions.h"
+#include "picture/PictureComputation.h"
+#include "picture/RunningValuesCaption.h"
+#include "platform/qt/BusyCursor.h"
 
 #include <QPainter>
 #include <QScopeGuard>

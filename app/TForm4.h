@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Canvas.h"
-#include "Form.h"
-#include "VectorPicture.h"
+#include "picture/Canvas.h"
+#include "picture/VectorPicture.h"
+#include "platform/qt/Form.h"
 
 namespace oszibel {
 

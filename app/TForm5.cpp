@@ -1,14 +1,14 @@
-#include "TForm5.h"
+#include "app/TForm5.h"
 
-#include "AtomicFile.h"
-#include "AudioGeneration.h"
-#include "BusyCursor.h"
-#include "CounterLoop.h"
-#include "FileDialog.h"
-#include "PointMemo.h"
-#include "Program.h"
-#include "TForm1.h"
-#include "WaveFileName.h"
+#include "app/PointMemo.h"
+#include "app/Program.h"
+#include "app/TForm1.h"
+#include "audio/AudioGeneration.h"
+#include "audio/WaveFileName.h"
+#include "curve/CounterLoop.h"
+#include "files/AtomicFile.h"
+#include "platform/qt/BusyCursor.h"
+#include "platform/qt/FileDialog.h"
 
 #include <QFile>
 #include <QVBoxLayout>

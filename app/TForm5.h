@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Form.h"
+#include "platform/qt/Form.h"
 
 #include <memory>
 

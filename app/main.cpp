@@ -1,9 +1,9 @@
-#include "AlsaSoundPlayer.h"
-#include "BatchRender.h"
-#include "Program.h"
-#include "ProgramStart.h"
-#include "QtDialogs.h"
-#include "RenderRequest.h"
+#include "app/Program.h"
+#include "app/ProgramStart.h"
+#include "batch/BatchRender.h"
+#include "batch/RenderRequest.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/sound/AlsaSoundPlayer.h"
 
 #include <QApplication>
 #include <QLocale>

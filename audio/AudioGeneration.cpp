@@ -1,8 +1,8 @@
-#include "AudioGeneration.h"
+#include "audio/AudioGeneration.h"
 
-#include "CounterLoop.h"
-#include "ExtendedMath.h"
-#include "WaveSizeError.h"
+#include "audio/WaveSizeError.h"
+#include "curve/CounterLoop.h"
+#include "curve/ExtendedMath.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CurveKind.h"
-#include "CurveParameters.h"
-#include "PointLines.h"
-#include "WaveImage.h"
+#include "audio/PointLines.h"
+#include "audio/WaveImage.h"
+#include "curve/CurveKind.h"
+#include "curve/CurveParameters.h"
 
 #include <cstdint>
 

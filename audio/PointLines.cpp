@@ -1,6 +1,6 @@
-#include "PointLines.h"
+#include "audio/PointLines.h"
 
-#include "TextConversions.h"
+#include "curve/TextConversions.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "ScopeWave.h"
+#include "audio/ScopeWave.h"
 
-#include "Errors.h"
-#include "WaveSizeError.h"
+#include "audio/WaveSizeError.h"
+#include "curve/Errors.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "WaveFileName.h"
+#include "audio/WaveFileName.h"
 
 #include <algorithm>
 

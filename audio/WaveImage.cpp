@@ -1,7 +1,7 @@
-#include "WaveImage.h"
+#include "audio/WaveImage.h"
 
-#include "Errors.h"
-#include "WaveSizeError.h"
+#include "audio/WaveSizeError.h"
+#include "curve/Errors.h"
 
 #include <algorithm>
 #include <new>

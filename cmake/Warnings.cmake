@@ -1,4 +1,5 @@
-# Every target links oszibel_warnings, so one place decides how strict the build is.
+# Every target links oszibel_warnings PRIVATE, so one place decides how strict the build is
+# and no library passes its flags on to another.
 # No -ffast-math or relatives: the curve arithmetic relies on IEEE behaviour.
 add_library(oszibel_warnings INTERFACE)
 target_compile_options(oszibel_warnings INTERFACE

@@ -1,4 +1,4 @@
-#include "ColorNames.h"
+#include "curve/ColorNames.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "CounterLoop.h"
+#include "curve/CounterLoop.h"
 
-#include "Errors.h"
-#include "ExtendedMath.h"
+#include "curve/Errors.h"
+#include "curve/ExtendedMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "CurveFormulas.h"
+#include "curve/CurveFormulas.h"
 
 #include <cassert>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CurveKind.h"
-#include "CurveParameters.h"
-#include "ExtendedMath.h"
+#include "curve/CurveKind.h"
+#include "curve/CurveParameters.h"
+#include "curve/ExtendedMath.h"
 
 #include <cstdint>
 

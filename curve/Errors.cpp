@@ -1,4 +1,4 @@
-#include "Errors.h"
+#include "curve/Errors.h"
 
 #include <array>
 

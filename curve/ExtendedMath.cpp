@@ -1,6 +1,6 @@
-#include "ExtendedMath.h"
+#include "curve/ExtendedMath.h"
 
-#include "Errors.h"
+#include "curve/Errors.h"
 
 #include <array>
 #include <bit>

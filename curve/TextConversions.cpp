@@ -1,7 +1,7 @@
-#include "TextConversions.h"
+#include "curve/TextConversions.h"
 
-#include "ColorNames.h"
-#include "Errors.h"
+#include "curve/ColorNames.h"
+#include "curve/Errors.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,9 +2,9 @@
 // fails the run when a file it accepts does not settle after one save: what is read, written
 // and read again must be written again byte for byte, and the lines must not depend on the
 // pieces the file arrives in.
-#include "Errors.h"
-#include "ValueFile.h"
-#include "ValueFileLines.h"
+#include "curve/Errors.h"
+#include "values/ValueFile.h"
+#include "values/ValueFileLines.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "Canvas.h"
+#include "picture/Canvas.h"
 
-#include "LineRaster.h"
-#include "ScreenColor.h"
+#include "picture/LineRaster.h"
+#include "picture/ScreenColor.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Color.h"
-#include "WidePenStroke.h"
+#include "curve/Color.h"
+#include "picture/WidePenStroke.h"
 
 #include <QImage>
 

@@ -1,9 +1,9 @@
-#include "GraphAnimation.h"
+#include "picture/GraphAnimation.h"
 
-#include "Canvas.h"
-#include "CounterLoop.h"
-#include "CurveFormulas.h"
-#include "PixelMapping.h"
+#include "curve/CounterLoop.h"
+#include "curve/CurveFormulas.h"
+#include "picture/Canvas.h"
+#include "picture/PixelMapping.h"
 
 namespace oszibel {
 

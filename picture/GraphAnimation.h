@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CurveKind.h"
-#include "CurveParameters.h"
+#include "curve/CurveKind.h"
+#include "curve/CurveParameters.h"
 
 namespace oszibel {
 

@@ -1,13 +1,13 @@
-#include "PictureComputation.h"
+#include "picture/PictureComputation.h"
 
-#include "Canvas.h"
-#include "ComputeInOrder.h"
-#include "CounterLoop.h"
-#include "InOutError.h"
-#include "PixelMapping.h"
-#include "PointFileReader.h"
-#include "PointFileWriter.h"
-#include "VectorPicture.h"
+#include "curve/CounterLoop.h"
+#include "files/InOutError.h"
+#include "picture/Canvas.h"
+#include "picture/ComputeInOrder.h"
+#include "picture/PixelMapping.h"
+#include "picture/PointFileReader.h"
+#include "picture/PointFileWriter.h"
+#include "picture/VectorPicture.h"
 
 #include <limits>
 

@@ -1,8 +1,8 @@
-#include "PictureFile.h"
+#include "picture/PictureFile.h"
 
-#include "AtomicFile.h"
-#include "Errors.h"
-#include "VectorPictureFile.h"
+#include "curve/Errors.h"
+#include "files/AtomicFile.h"
+#include "picture/VectorPictureFile.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "PixelMapping.h"
+#include "picture/PixelMapping.h"
 
 namespace oszibel {
 

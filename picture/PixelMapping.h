@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CurveKind.h"
+#include "curve/CurveKind.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "PointFileReader.h"
+#include "picture/PointFileReader.h"
 
-#include "InOutError.h"
+#include "files/InOutError.h"
 
 #include <cerrno>
 #include <charconv>

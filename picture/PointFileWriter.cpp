@@ -1,6 +1,6 @@
-#include "PointFileWriter.h"
+#include "picture/PointFileWriter.h"
 
-#include "InOutError.h"
+#include "files/InOutError.h"
 
 #include <cerrno>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "RunningValuesCaption.h"
+#include "picture/RunningValuesCaption.h"
 
-#include "TextConversions.h"
+#include "curve/TextConversions.h"
 
 namespace oszibel {
 

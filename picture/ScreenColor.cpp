@@ -1,4 +1,4 @@
-#include "ScreenColor.h"
+#include "picture/ScreenColor.h"
 
 #include <array>
 #include <cstdint>

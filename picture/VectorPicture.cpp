@@ -1,6 +1,6 @@
-#include "VectorPicture.h"
+#include "picture/VectorPicture.h"
 
-#include "ScreenColor.h"
+#include "picture/ScreenColor.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-#include "VectorPictureFile.h"
+#include "picture/VectorPictureFile.h"
 
-#include "Errors.h"
-#include "VectorPicture.h"
+#include "curve/Errors.h"
+#include "picture/VectorPicture.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,4 +1,4 @@
-#include "WidePenStroke.h"
+#include "picture/WidePenStroke.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LineRaster.h"
+#include "picture/LineRaster.h"
 
 #include <cstdint>
 #include <functional>

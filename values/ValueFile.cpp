@@ -1,12 +1,12 @@
-#include "ValueFile.h"
+#include "values/ValueFile.h"
 
-#include "AtomicFile.h"
-#include "Errors.h"
-#include "InOutError.h"
-#include "InputFile.h"
-#include "TextConversions.h"
-#include "ValueFileLines.h"
-#include "Windows1252.h"
+#include "curve/Errors.h"
+#include "curve/TextConversions.h"
+#include "files/AtomicFile.h"
+#include "files/InOutError.h"
+#include "files/InputFile.h"
+#include "values/ValueFileLines.h"
+#include "values/Windows1252.h"
 
 #include <cstdint>
 #include <string>

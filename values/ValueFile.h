@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CurveParameters.h"
+#include "curve/CurveParameters.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "ValueFileLines.h"
+#include "values/ValueFileLines.h"
 
 namespace oszibel {
 

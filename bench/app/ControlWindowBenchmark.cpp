@@ -1,8 +1,8 @@
 // What the user waits for in the control window: the start with its five windows, a
 // keystroke in a field, the full re-read of a panel and "Reset".
-#include "Program.h"
-#include "SoundPlayer.h"
-#include "TForm1.h"
+#include "app/Program.h"
+#include "app/TForm1.h"
+#include "platform/sound/SoundPlayer.h"
 
 #include <QApplication>
 #include <QLineEdit>

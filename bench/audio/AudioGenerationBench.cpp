@@ -1,7 +1,7 @@
 // One generation of the audio windows without playback: the WAVE image and the memo's point
 // lines, as the show handler builds them. Run with
 //   audio_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-#include "AudioGeneration.h"
+#include "audio/AudioGeneration.h"
 
 #include <benchmark/benchmark.h>
 

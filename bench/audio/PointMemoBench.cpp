@@ -1,6 +1,6 @@
 // The audio windows' memo: a generation's lines becoming rows, shown and scrolled to the end,
 // then cleared by a click. Offscreen, so it runs without a display.
-#include "PointMemo.h"
+#include "app/PointMemo.h"
 
 #include <QApplication>
 #include <QScrollBar>

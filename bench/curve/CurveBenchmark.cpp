@@ -2,8 +2,8 @@
 // ten million points, the way the windows do: the audio windows and the graph window through
 // the real counter and computeRunningPoint, the picture window through its integer counter.
 
-#include "CounterLoop.h"
-#include "CurveFormulas.h"
+#include "curve/CounterLoop.h"
+#include "curve/CurveFormulas.h"
 
 #include <benchmark/benchmark.h>
 

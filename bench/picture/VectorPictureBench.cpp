@@ -2,8 +2,8 @@
 // Qt's QSvgGenerator fed the same lines and squares; PDF through QPdfWriter. A million points
 // of a figure that fills the picture and rarely repeats a point. Run with
 // --benchmark_repetitions to get medians.
-#include "VectorPicture.h"
-#include "VectorPictureFile.h"
+#include "picture/VectorPicture.h"
+#include "picture/VectorPictureFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 // is full, and stops it at a different point of the card's period.
 //
 //   build/bench/sound/sound_stop_bench --benchmark_repetitions=15
-#include "AlsaSoundPlayer.h"
-#include "PacedDeviceConfig.h"
+#include "platform/sound/AlsaSoundPlayer.h"
+#include "tests/sound/PacedDeviceConfig.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "ColorDialog.h"
+#include "platform/qt/ColorDialog.h"
 
 namespace oszibel {
 

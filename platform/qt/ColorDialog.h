@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Color.h"
-#include "Dialogs.h"
+#include "curve/Color.h"
+#include "platform/qt/Dialogs.h"
 
 #include <optional>
 

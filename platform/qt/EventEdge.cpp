@@ -1,6 +1,6 @@
-#include "EventEdge.h"
+#include "platform/qt/EventEdge.h"
 
-#include "Dialogs.h"
+#include "platform/qt/Dialogs.h"
 
 #include <exception>
 #include <new>

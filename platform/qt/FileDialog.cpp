@@ -1,4 +1,4 @@
-#include "FileDialog.h"
+#include "platform/qt/FileDialog.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "Form.h"
+#include "platform/qt/Form.h"
 
-#include "EventEdge.h"
+#include "platform/qt/EventEdge.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
-#include "AlsaSoundPlayer.h"
+#include "platform/sound/AlsaSoundPlayer.h"
 
-#include "WaveLayout.h"
+#include "platform/sound/WaveLayout.h"
 
 #include <alsa/asoundlib.h>
 

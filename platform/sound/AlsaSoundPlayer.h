@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoundPlayer.h"
+#include "platform/sound/SoundPlayer.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "WaveLayout.h"
+#include "platform/sound/WaveLayout.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "ProgramFixture.h"
+#include "tests/app/ProgramFixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

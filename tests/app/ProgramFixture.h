@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CurveParameters.h"
-#include "Program.h"
-#include "ScriptedDialogs.h"
-#include "SoundPlayer.h"
-#include "TForm1.h"
+#include "app/Program.h"
+#include "app/TForm1.h"
+#include "curve/CurveParameters.h"
+#include "platform/sound/SoundPlayer.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QString>

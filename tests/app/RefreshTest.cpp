@@ -1,7 +1,7 @@
-#include "ProgramFixture.h"
+#include "tests/app/ProgramFixture.h"
 
-#include "Errors.h"
-#include "TForm4.h"
+#include "app/TForm4.h"
+#include "curve/Errors.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "ProgramFixture.h"
+#include "tests/app/ProgramFixture.h"
 
-#include "TForm2.h"
+#include "app/TForm2.h"
 
 #include <QToolButton>
 

@@ -1,9 +1,9 @@
-#include "ProgramFixture.h"
+#include "tests/app/ProgramFixture.h"
 
-#include "TForm2.h"
-#include "TForm3.h"
-#include "TForm4.h"
-#include "TForm5.h"
+#include "app/TForm2.h"
+#include "app/TForm3.h"
+#include "app/TForm4.h"
+#include "app/TForm5.h"
 
 #include <QApplication>
 #include <QCheckBox>

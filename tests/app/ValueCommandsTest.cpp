@@ -1,6 +1,6 @@
-#include "ProgramFixture.h"
+#include "tests/app/ProgramFixture.h"
 
-#include "ValueFile.h"
+#include "values/ValueFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>

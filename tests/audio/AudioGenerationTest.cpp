@@ -1,7 +1,7 @@
-#include "AudioGeneration.h"
-#include "AudioTestParameters.h"
-#include "Errors.h"
-#include "WaveSizeError.h"
+#include "audio/AudioGeneration.h"
+#include "audio/WaveSizeError.h"
+#include "curve/Errors.h"
+#include "tests/audio/AudioTestParameters.h"
 
 #include <gtest/gtest.h>
 

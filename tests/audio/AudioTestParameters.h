@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CurveKind.h"
-#include "CurveParameters.h"
-#include "PanelStartValues.h"
+#include "curve/CurveKind.h"
+#include "curve/CurveParameters.h"
+#include "tests/support/PanelStartValues.h"
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "PointLines.h"
+#include "audio/PointLines.h"
 
 #include <gtest/gtest.h>
 

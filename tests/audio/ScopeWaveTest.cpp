@@ -1,6 +1,6 @@
-#include "ScopeWave.h"
+#include "audio/ScopeWave.h"
 
-#include "WaveSizeError.h"
+#include "audio/WaveSizeError.h"
 
 #include <gtest/gtest.h>
 

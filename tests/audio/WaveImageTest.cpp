@@ -1,6 +1,6 @@
-#include "WaveImage.h"
-#include "AudioGeneration.h"
-#include "AudioTestParameters.h"
+#include "audio/WaveImage.h"
+#include "audio/AudioGeneration.h"
+#include "tests/audio/AudioTestParameters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "AudioGeneration.h"
-#include "AudioTestParameters.h"
+#include "audio/AudioGeneration.h"
+#include "tests/audio/AudioTestParameters.h"
 
 #include <gtest/gtest.h>
 

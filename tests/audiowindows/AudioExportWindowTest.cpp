@@ -1,6 +1,6 @@
-#include "AudioWindowFixture.h"
-#include "FileDialog.h"
-#include "TForm5.h"
+#include "app/TForm5.h"
+#include "platform/qt/FileDialog.h"
+#include "tests/audiowindows/AudioWindowFixture.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "AudioWindowFixture.h"
-#include "EndlessSoundPlayer.h"
-#include "TForm3.h"
+#include "app/TForm3.h"
+#include "tests/audiowindows/AudioWindowFixture.h"
+#include "tests/support/EndlessSoundPlayer.h"
 
 #include <QApplication>
 #include <QComboBox>

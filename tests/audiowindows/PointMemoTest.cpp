@@ -1,4 +1,4 @@
-#include "PointMemo.h"
+#include "app/PointMemo.h"
 
 #include <QAbstractItemModel>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
-#include "Program.h"
-#include "ScriptedDialogs.h"
-#include "SoundPlayer.h"
-#include "TForm1.h"
-#include "TForm4.h"
-#include "ValueFile.h"
+#include "app/Program.h"
+#include "app/TForm1.h"
+#include "app/TForm4.h"
+#include "platform/sound/SoundPlayer.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "values/ValueFile.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "BatchRender.h"
-#include "Errors.h"
+#include "batch/BatchRender.h"
+#include "curve/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "RenderRequest.h"
+#include "batch/RenderRequest.h"
 
 #include <gtest/gtest.h>
 

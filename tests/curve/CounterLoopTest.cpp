@@ -1,6 +1,6 @@
-#include "CounterLoop.h"
-#include "Errors.h"
-#include "PanelStartValues.h"
+#include "curve/CounterLoop.h"
+#include "curve/Errors.h"
+#include "tests/support/PanelStartValues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CurveFormulas.h"
-#include "Errors.h"
-#include "PanelStartValues.h"
+#include "curve/CurveFormulas.h"
+#include "curve/Errors.h"
+#include "tests/support/PanelStartValues.h"
 
 #include <gtest/gtest.h>
 

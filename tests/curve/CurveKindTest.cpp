@@ -1,4 +1,4 @@
-#include "CurveKind.h"
+#include "curve/CurveKind.h"
 
 #include <gtest/gtest.h>
 

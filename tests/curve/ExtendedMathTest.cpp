@@ -1,5 +1,5 @@
-#include "ExtendedMath.h"
-#include "Errors.h"
+#include "curve/ExtendedMath.h"
+#include "curve/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "TextConversions.h"
-#include "ColorNames.h"
-#include "Errors.h"
+#include "curve/TextConversions.h"
+#include "curve/ColorNames.h"
+#include "curve/Errors.h"
 
 #include <gtest/gtest.h>
 

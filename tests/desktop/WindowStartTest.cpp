@@ -1,12 +1,12 @@
-#include "BatchRender.h"
-#include "Program.h"
-#include "ProgramStart.h"
-#include "RenderRequest.h"
-#include "ScriptedDialogs.h"
-#include "SoundPlayer.h"
-#include "TForm1.h"
-#include "TForm4.h"
-#include "ValueFile.h"
+#include "app/Program.h"
+#include "app/ProgramStart.h"
+#include "app/TForm1.h"
+#include "app/TForm4.h"
+#include "batch/BatchRender.h"
+#include "batch/RenderRequest.h"
+#include "platform/sound/SoundPlayer.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "values/ValueFile.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "AtomicFile.h"
-#include "TestFiles.h"
+#include "files/AtomicFile.h"
+#include "tests/files/TestFiles.h"
 
 #include <cerrno>
 #include <csignal>

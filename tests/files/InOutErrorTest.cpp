@@ -1,5 +1,5 @@
-#include "InOutError.h"
-#include "TestFiles.h"
+#include "files/InOutError.h"
+#include "tests/files/TestFiles.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

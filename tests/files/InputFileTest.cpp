@@ -1,6 +1,6 @@
-#include "InputFile.h"
-#include "InOutError.h"
-#include "TestFiles.h"
+#include "files/InputFile.h"
+#include "files/InOutError.h"
+#include "tests/files/TestFiles.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "Canvas.h"
+#include "picture/Canvas.h"
 
-#include "PictureComputation.h"
-#include "PictureTestSupport.h"
-#include "PixelMapping.h"
-#include "StampingCanvas.h"
+#include "picture/PictureComputation.h"
+#include "picture/PixelMapping.h"
+#include "tests/picture/PictureTestSupport.h"
+#include "tests/picture/StampingCanvas.h"
 
 #include <QTemporaryDir>
 

@@ -1,4 +1,4 @@
-#include "ComputeInOrder.h"
+#include "picture/ComputeInOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "GraphAnimation.h"
+#include "picture/GraphAnimation.h"
 
-#include "Canvas.h"
-#include "Errors.h"
-#include "PictureTestSupport.h"
+#include "curve/Errors.h"
+#include "picture/Canvas.h"
+#include "tests/picture/PictureTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "LineRaster.h"
+#include "picture/LineRaster.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "PictureComputation.h"
+#include "picture/PictureComputation.h"
 
-#include "Canvas.h"
-#include "Errors.h"
-#include "InOutError.h"
-#include "PictureTestSupport.h"
+#include "curve/Errors.h"
+#include "files/InOutError.h"
+#include "picture/Canvas.h"
+#include "tests/picture/PictureTestSupport.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
-#include "PictureFile.h"
+#include "picture/PictureFile.h"
 
-#include "AtomicFile.h"
-#include "PictureTestSupport.h"
+#include "files/AtomicFile.h"
+#include "tests/picture/PictureTestSupport.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,12 +1,12 @@
-#include "PictureComputation.h"
+#include "picture/PictureComputation.h"
 
-#include "Canvas.h"
-#include "Errors.h"
-#include "InOutError.h"
-#include "InkComparison.h"
-#include "PictureTestSupport.h"
-#include "VectorPicture.h"
-#include "VectorPictureFile.h"
+#include "curve/Errors.h"
+#include "files/InOutError.h"
+#include "picture/Canvas.h"
+#include "picture/VectorPicture.h"
+#include "picture/VectorPictureFile.h"
+#include "tests/picture/PictureTestSupport.h"
+#include "tests/support/InkComparison.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PanelStartValues.h"
+#include "tests/support/PanelStartValues.h"
 
-#include "CurveParameters.h"
+#include "curve/CurveParameters.h"
 
 #include <QImage>
 

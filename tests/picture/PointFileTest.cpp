@@ -1,8 +1,8 @@
-#include "PointFileReader.h"
-#include "PointFileWriter.h"
+#include "picture/PointFileReader.h"
+#include "picture/PointFileWriter.h"
 
-#include "InOutError.h"
-#include "PictureTestSupport.h"
+#include "files/InOutError.h"
+#include "tests/picture/PictureTestSupport.h"
 
 #include <QTemporaryDir>
 

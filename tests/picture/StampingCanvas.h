@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Color.h"
-#include "LineRaster.h"
-#include "ScreenColor.h"
+#include "curve/Color.h"
+#include "picture/LineRaster.h"
+#include "picture/ScreenColor.h"
 
 #include <QImage>
 

@@ -1,11 +1,11 @@
-#include "VectorPictureFile.h"
+#include "picture/VectorPictureFile.h"
 
-#include "Canvas.h"
-#include "Errors.h"
-#include "InkComparison.h"
-#include "PictureFile.h"
-#include "PictureTestSupport.h"
-#include "VectorPicture.h"
+#include "curve/Errors.h"
+#include "picture/Canvas.h"
+#include "picture/PictureFile.h"
+#include "picture/VectorPicture.h"
+#include "tests/picture/PictureTestSupport.h"
+#include "tests/support/InkComparison.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,8 +1,8 @@
-#include "PictureWindowFixture.h"
+#include "tests/picturewindows/PictureWindowFixture.h"
 
-#include "CounterLoop.h"
-#include "Errors.h"
-#include "TForm2.h"
+#include "app/TForm2.h"
+#include "curve/CounterLoop.h"
+#include "curve/Errors.h"
 
 #include <QTest>
 #include <QTimer>

@@ -1,7 +1,7 @@
-#include "PictureWindowFixture.h"
+#include "tests/picturewindows/PictureWindowFixture.h"
 
-#include "TForm2.h"
-#include "TForm4.h"
+#include "app/TForm2.h"
+#include "app/TForm4.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "PanelStartValues.h"
-#include "ValueFile.h"
+#include "tests/support/PanelStartValues.h"
+#include "values/ValueFile.h"
 
-#include "CurveParameters.h"
-#include "Program.h"
-#include "ScriptedDialogs.h"
-#include "SoundPlayer.h"
-#include "TForm1.h"
+#include "app/Program.h"
+#include "app/TForm1.h"
+#include "curve/CurveParameters.h"
+#include "platform/sound/SoundPlayer.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QImage>

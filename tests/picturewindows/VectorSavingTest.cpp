@@ -1,8 +1,8 @@
-#include "PictureWindowFixture.h"
+#include "tests/picturewindows/PictureWindowFixture.h"
 
-#include "InkComparison.h"
-#include "TForm2.h"
-#include "TForm4.h"
+#include "app/TForm2.h"
+#include "app/TForm4.h"
+#include "tests/support/InkComparison.h"
 
 #include <QComboBox>
 #include <QImage>

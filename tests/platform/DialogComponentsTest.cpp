@@ -1,6 +1,6 @@
-#include "ColorDialog.h"
-#include "FileDialog.h"
-#include "ScriptedDialogs.h"
+#include "platform/qt/ColorDialog.h"
+#include "platform/qt/FileDialog.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "EventEdge.h"
-#include "Errors.h"
-#include "ScriptedDialogs.h"
+#include "platform/qt/EventEdge.h"
+#include "curve/Errors.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 

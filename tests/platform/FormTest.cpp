@@ -1,6 +1,6 @@
-#include "Form.h"
-#include "Errors.h"
-#include "ScriptedDialogs.h"
+#include "platform/qt/Form.h"
+#include "curve/Errors.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QGuiApplication>

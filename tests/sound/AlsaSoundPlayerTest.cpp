@@ -1,8 +1,8 @@
-#include "AlsaSoundPlayer.h"
-#include "AudioGeneration.h"
-#include "PacedDeviceConfig.h"
-#include "PanelStartValues.h"
-#include "WaveBytes.h"
+#include "platform/sound/AlsaSoundPlayer.h"
+#include "audio/AudioGeneration.h"
+#include "tests/sound/PacedDeviceConfig.h"
+#include "tests/sound/WaveBytes.h"
+#include "tests/support/PanelStartValues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "WaveLayout.h"
-#include "WaveBytes.h"
+#include "platform/sound/WaveLayout.h"
+#include "tests/sound/WaveBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CurveParameters.h"
+#include "curve/CurveParameters.h"
 
 namespace oszibel::testing {
 

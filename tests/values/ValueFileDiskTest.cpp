@@ -1,8 +1,8 @@
-#include "Errors.h"
-#include "InOutError.h"
-#include "TestFiles.h"
-#include "ValueFile.h"
-#include "ValueFilePrinting.h"
+#include "curve/Errors.h"
+#include "files/InOutError.h"
+#include "tests/files/TestFiles.h"
+#include "tests/values/ValueFilePrinting.h"
+#include "values/ValueFile.h"
 
 #include <cerrno>
 #include <csignal>

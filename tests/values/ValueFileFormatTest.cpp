@@ -1,6 +1,6 @@
-#include "Errors.h"
-#include "ValueFile.h"
-#include "ValueFilePrinting.h"
+#include "curve/Errors.h"
+#include "tests/values/ValueFilePrinting.h"
+#include "values/ValueFile.h"
 
 #include <cinttypes>
 #include <cstdio>

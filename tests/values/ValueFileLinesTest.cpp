@@ -1,4 +1,4 @@
-#include "ValueFileLines.h"
+#include "values/ValueFileLines.h"
 
 #include <gtest/gtest.h>
 #include <string>

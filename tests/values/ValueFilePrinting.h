@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ValueFile.h"
+#include "values/ValueFile.h"
 
 #include <cstdio>
 #include <ostream>

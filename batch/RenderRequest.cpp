@@ -1,6 +1,6 @@
-#include "RenderRequest.h"
+#include "batch/RenderRequest.h"
 
-#include "ScopeWave.h"
+#include "audio/ScopeWave.h"
 
 #include <algorithm>
 #include <array>

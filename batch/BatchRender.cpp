@@ -1,17 +1,17 @@
-#include "BatchRender.h"
+#include "batch/BatchRender.h"
 
-#include "AtomicFile.h"
-#include "AudioGeneration.h"
-#include "Canvas.h"
-#include "CurveKind.h"
-#include "Errors.h"
-#include "InOutError.h"
-#include "PictureComputation.h"
-#include "PictureFile.h"
-#include "RenderRequest.h"
-#include "ScopeWave.h"
-#include "ValueFile.h"
-#include "VectorPicture.h"
+#include "audio/AudioGeneration.h"
+#include "audio/ScopeWave.h"
+#include "batch/RenderRequest.h"
+#include "curve/CurveKind.h"
+#include "curve/Errors.h"
+#include "files/AtomicFile.h"
+#include "files/InOutError.h"
+#include "picture/Canvas.h"
+#include "picture/PictureComputation.h"
+#include "picture/PictureFile.h"
+#include "picture/VectorPicture.h"
+#include "values/ValueFile.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -63,7 +63,7 @@ constexpr const char *Help
       "\n"
       "Rückgabewert: 0 fertig, 1 Fehler (Meldung auf der Fehlerausgabe), 2 falscher Aufruf.\n";
 
-constexpr const char *Version = "Oszibel 3.7.0.0\n";
+constexpr const char *Version = "Oszibel " OSZIBEL_VERSION "\n";
 
 // The text the error box would show for the exception being handled, without its full stop.
 std::string messageOfCurrentException()

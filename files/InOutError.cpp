@@ -1,6 +1,6 @@
-#include "InOutError.h"
+#include "files/InOutError.h"
 
-#include "PathParts.h"
+#include "files/PathParts.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "InputFile.h"
+#include "files/InputFile.h"
 
-#include "InOutError.h"
+#include "files/InOutError.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-#include "AtomicFile.h"
+#include "files/AtomicFile.h"
 
-#include "PathParts.h"
+#include "files/PathParts.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Errors.h"
+#include "curve/Errors.h"
 
 #include <string>
 
