@@ -2,7 +2,7 @@
 // keystroke in a field, the full re-read of a panel and "Reset".
 #include "app/Program.h"
 #include "app/TForm1.h"
-#include "platform/sound/SoundPlayer.h"
+#include "tests/support/ProgramFixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -13,30 +13,26 @@ namespace {
 
 using namespace oszibel;
 
-// Answers nothing and shows nothing; the measured paths open no dialog.
-class SilentDialogs : public Dialogs
-{
-public:
-    void errorBox(const QString &) override { }
-    void messageBox(const QString &, const QString &) override { }
-    std::optional<Color> chooseColor(Color) override { return std::nullopt; }
-    std::optional<QString> fileName(FileMode, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    void openWebAddress(const QString &) override { }
-};
+using oszibel::testing::ProgramFixture;
+using oszibel::testing::ProgramSetup;
+using oszibel::testing::RecordingSoundPlayer;
+using oszibel::testing::ScriptedDialogs;
 
-class SilentPlayer : public SoundPlayer
+// The control window as the tests build it, without the handler log, which would grow with
+// every iteration; the measured paths open no dialog and play no sound.
+struct Fixture : ProgramFixture
 {
-public:
-    void playWave(std::span<const std::uint8_t>) override { }
+    Fixture()
+        : ProgramFixture(ProgramSetup {.showControlWindow = false, .ownWorkingFolder = false})
+    {
+        form.setFieldHandlerObserver({});
+    }
 };
 
 void BM_ProgramStart(benchmark::State &state)
 {
-    SilentDialogs dialogs;
-    SilentPlayer player;
+    ScriptedDialogs dialogs;
+    RecordingSoundPlayer player;
     for (auto _ : state) {
         Program program(dialogs, player, QStringLiteral(","));
         benchmark::DoNotOptimize(program.parameters);
@@ -47,9 +43,8 @@ BENCHMARK(BM_ProgramStart)->Unit(benchmark::kMillisecond);
 // One keystroke's handler in a floating-point field.
 void BM_FieldHandler(benchmark::State &state)
 {
-    SilentDialogs dialogs;
-    SilentPlayer player;
-    Program program(dialogs, player, QStringLiteral(","));
+    Fixture f;
+    Program &program = f.program;
     program.Form1->Edit33->setText(QStringLiteral("0,25"));
     for (auto _ : state) {
         program.Form1->runFieldHandler(&TForm1::Edit33);
@@ -61,9 +56,8 @@ BENCHMARK(BM_FieldHandler);
 // The first command after a change of kind: "Loops" and the whole Lissajou panel.
 void BM_FullRefresh(benchmark::State &state)
 {
-    SilentDialogs dialogs;
-    SilentPlayer player;
-    Program program(dialogs, player, QStringLiteral(","));
+    Fixture f;
+    Program &program = f.program;
     program.Form1->setSelectorTextWithoutChange(QStringLiteral("Lissajou"));
     for (auto _ : state) {
         program.parameters.KindChanged = true;
@@ -76,9 +70,8 @@ BENCHMARK(BM_FullRefresh);
 // "Reset" with every text already in place: the graph image is cleared, no handler runs.
 void BM_Reset(benchmark::State &state)
 {
-    SilentDialogs dialogs;
-    SilentPlayer player;
-    Program program(dialogs, player, QStringLiteral(","));
+    Fixture f;
+    Program &program = f.program;
     program.Form1->SpeedButton2Click();
     for (auto _ : state)
         program.Form1->SpeedButton2Click();

@@ -1,10 +1,14 @@
-#include "tests/app/ProgramFixture.h"
+#include "tests/support/ProgramFixture.h"
 
 #include <QLineEdit>
 #include <QTest>
 
 namespace oszibel {
 namespace {
+
+using testing::ProgramFixture;
+using testing::ProgramTest;
+using testing::ScriptedDialogs;
 
 using ColourFieldTest = ProgramTest;
 using Log = std::vector<std::string>;

@@ -1,4 +1,4 @@
-#include "tests/app/ProgramFixture.h"
+#include "tests/support/ProgramFixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -8,6 +8,9 @@
 
 namespace oszibel {
 namespace {
+
+using testing::ProgramFixture;
+using testing::ProgramTest;
 
 using FieldHandlersTest = ProgramTest;
 using Expect = std::function<void(CurveParameters &)>;

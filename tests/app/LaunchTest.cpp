@@ -1,4 +1,4 @@
-#include "tests/app/ProgramFixture.h"
+#include "tests/support/ProgramFixture.h"
 
 #include "app/TForm2.h"
 #include "app/TForm3.h"
@@ -13,6 +13,10 @@
 
 namespace oszibel {
 namespace {
+
+using testing::ProgramFixture;
+using testing::ProgramTest;
+using testing::ScriptedDialogs;
 
 using LaunchTest = ProgramTest;
 

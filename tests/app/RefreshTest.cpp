@@ -1,4 +1,4 @@
-#include "tests/app/ProgramFixture.h"
+#include "tests/support/ProgramFixture.h"
 
 #include "app/TForm4.h"
 #include "curve/Errors.h"
@@ -9,6 +9,9 @@
 
 namespace oszibel {
 namespace {
+
+using testing::ProgramFixture;
+using testing::ProgramTest;
 
 using RefreshTest = ProgramTest;
 using Log = std::vector<std::string>;

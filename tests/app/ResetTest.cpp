@@ -1,4 +1,4 @@
-#include "tests/app/ProgramFixture.h"
+#include "tests/support/ProgramFixture.h"
 
 #include "app/TForm2.h"
 
@@ -12,6 +12,9 @@
 
 namespace oszibel {
 namespace {
+
+using testing::ProgramFixture;
+using testing::ProgramTest;
 
 using ResetTest = ProgramTest;
 using Log = std::vector<std::string>;

@@ -1,4 +1,4 @@
-#include "tests/app/ProgramFixture.h"
+#include "tests/support/ProgramFixture.h"
 
 #include "app/TForm2.h"
 #include "app/TForm3.h"
@@ -18,6 +18,9 @@
 
 namespace oszibel {
 namespace {
+
+using testing::ProgramFixture;
+using testing::ProgramTest;
 
 using StartTest = ProgramTest;
 

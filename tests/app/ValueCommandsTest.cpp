@@ -1,4 +1,4 @@
-#include "tests/app/ProgramFixture.h"
+#include "tests/support/ProgramFixture.h"
 
 #include "values/ValueFile.h"
 
@@ -16,6 +16,10 @@
 
 namespace oszibel {
 namespace {
+
+using testing::ProgramFixture;
+using testing::ProgramTest;
+using testing::ScriptedDialogs;
 
 const QString ValueFileFilter = QStringLiteral("Oszibel File|*.osz|Alle Dateien|*.*");
 

@@ -14,6 +14,7 @@ namespace oszibel {
 namespace {
 
 using testing::AudioWindowFixture;
+using testing::ScriptedDialogs;
 
 const QString InitialLine = QStringLiteral("Zum loeschen bitte klicken.");
 
@@ -27,8 +28,7 @@ protected:
 
     static QByteArray contents(const QString &file)
     {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return QByteArray::fromStdString(fileBytes(file));
     }
 
     // Shows the window with its parameters as they stand and hides it again, as the user

@@ -1,6 +1,5 @@
 #include "app/TForm3.h"
 #include "tests/audiowindows/AudioWindowFixture.h"
-#include "tests/support/EndlessSoundPlayer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +11,7 @@ namespace oszibel {
 namespace {
 
 using testing::AudioWindowFixture;
+using testing::ScriptedDialogs;
 
 const QString FirstLine = QStringLiteral("Bitte auf Kreiere klicken!");
 const QString SecondLine = QStringLiteral("um zu loeschen bitte klicken!");
@@ -207,9 +207,11 @@ TEST_F(AudioWindow, MillionLinesAreShownAtTheBottom)
 }
 
 // A sound as long as an hour: the program must not be stuck in it.
-class LongSound : public testing::AudioProgramFixture<testing::EndlessSoundPlayer>
+class LongSound : public AudioWindowFixture
 {
 protected:
+    LongSound() { player.playUntilStopped(); }
+
     TForm3 &form() { return *program.Form3; }
 };
 
@@ -237,7 +239,7 @@ TEST_F(LongSound, ClosingOrEscapeEndsTheSound)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        player.started = 0;
+        player.played.clear();
         player.stopped = 0;
         player.ranOut = 0;
         // Through the control window: the "Sinus" panel's start values, 1000 points.
@@ -248,7 +250,7 @@ TEST_F(LongSound, ClosingOrEscapeEndsTheSound)
         bool othersBlocked = false;
         int linesWhilePlaying = 0;
         // The user acts once the sound has begun, through the event loop.
-        player.onStart = [&] {
+        player.onPlay = [&] {
             QMetaObject::invokeMethod(
                 &form(),
                 [&] {
@@ -263,7 +265,7 @@ TEST_F(LongSound, ClosingOrEscapeEndsTheSound)
 
         program.Form1->SpeedButton8Click();
 
-        EXPECT_EQ(player.started, 1);
+        EXPECT_EQ(player.played.size(), 1u);
         EXPECT_EQ(player.stopped, 1) << "the sound was not stopped";
         EXPECT_EQ(player.ranOut, 0);
         EXPECT_TRUE(upWhilePlaying);

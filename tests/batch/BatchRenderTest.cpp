@@ -1,8 +1,7 @@
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "app/TForm4.h"
-#include "platform/sound/SoundPlayer.h"
-#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ProgramFixture.h"
 #include "values/ValueFile.h"
 
 #include <QComboBox>
@@ -20,6 +19,8 @@
 
 namespace oszibel {
 namespace {
+
+using testing::ProgramFixture;
 
 struct ProcessResult
 {
@@ -44,20 +45,6 @@ ProcessResult runProgram(const QStringList &arguments, const QString &workingDir
             QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
 }
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-class SilentPlayer : public SoundPlayer
-{
-public:
-    void playWave(std::span<const std::uint8_t>) override { }
-};
 
 ValueFileContent valueFile(const char *kind, std::function<void(CurveParameters &)> change)
 {
@@ -94,8 +81,8 @@ protected:
 // "Audio speichern".
 struct WindowOutputs
 {
-    QByteArray points;
-    QByteArray wave;
+    std::string points;
+    std::string wave;
     QImage picture;
 };
 
@@ -111,28 +98,23 @@ QLineEdit *loopsField(TForm1 &form, const std::string &kind)
 WindowOutputs windowOutputs(const ValueFileContent &content, const QString &valueFilePath,
                             const QString &folder)
 {
-    ScriptedDialogs dialogs;
-    SilentPlayer player;
-    Program program(dialogs, player, QStringLiteral(","));
-    TForm1 &form = *program.Form1;
+    // The picture window writes "temp.txt" into the program's own working folder.
+    ProgramFixture f({.showControlWindow = false});
+    TForm1 &form = f.form;
     form.ComboBox1->setCurrentText(QString::fromStdString(content.kindText));
     form.ComboBox1Change();
     loopsField(form, content.kindText)->setText(QString::number(content.parameters.Loops));
 
-    dialogs.confirmFileName(valueFilePath);
+    f.dialogs.confirmFileName(valueFilePath);
     form.SpeedButton6Click();
-
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(folder); // the picture window writes "temp.txt" where the program runs
     form.SpeedButton3Click();
-    QDir::setCurrent(previous);
 
-    dialogs.confirmFileName(folder + QStringLiteral("/fenster"));
+    f.dialogs.confirmFileName(folder + QStringLiteral("/fenster"));
     form.Button1Click();
-    EXPECT_TRUE(dialogs.boxes().empty());
-    return {fileBytes(folder + QStringLiteral("/temp.txt")),
-            fileBytes(folder + QStringLiteral("/fenster.wav")),
-            program.Form4->picture().convertToFormat(QImage::Format_RGB32)};
+    EXPECT_TRUE(f.dialogs.boxes().empty());
+    return {ProgramFixture::fileBytes(f.folderPath("temp.txt")),
+            ProgramFixture::fileBytes(folder + QStringLiteral("/fenster.wav")),
+            f.program.Form4->picture().convertToFormat(QImage::Format_RGB32)};
 }
 
 TEST_F(BatchRenderTest, OutputsAreWhatTheWindowsGiveForTheSameValueFile)
@@ -162,8 +144,8 @@ TEST_F(BatchRenderTest, OutputsAreWhatTheWindowsGiveForTheSameValueFile)
         const QString valuePath = caseFolder.filePath(QStringLiteral("werte.osz"));
         WriteValueFile(valuePath.toStdString(), c.content, ",");
         const WindowOutputs expected = windowOutputs(c.content, valuePath, caseFolder.path());
-        ASSERT_GT(expected.points.size(), 0);
-        ASSERT_GT(expected.wave.size(), 46);
+        ASSERT_GT(expected.points.size(), 0u);
+        ASSERT_GT(expected.wave.size(), 46u);
 
         const ProcessResult run = runProgram({"render", valuePath, "--picture", "bild.bmp",
                                               "--wave", "klang.wav", "--points", "punkte.txt"},
@@ -171,8 +153,10 @@ TEST_F(BatchRenderTest, OutputsAreWhatTheWindowsGiveForTheSameValueFile)
         ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
         EXPECT_TRUE(run.standardOutput.isEmpty());
         EXPECT_TRUE(run.standardError.isEmpty());
-        EXPECT_EQ(fileBytes(caseFolder.filePath(QStringLiteral("punkte.txt"))), expected.points);
-        EXPECT_EQ(fileBytes(caseFolder.filePath(QStringLiteral("klang.wav"))), expected.wave);
+        EXPECT_EQ(ProgramFixture::fileBytes(caseFolder.filePath(QStringLiteral("punkte.txt"))),
+                  expected.points);
+        EXPECT_EQ(ProgramFixture::fileBytes(caseFolder.filePath(QStringLiteral("klang.wav"))),
+                  expected.wave);
         const QImage picture(caseFolder.filePath(QStringLiteral("bild.bmp")));
         ASSERT_FALSE(picture.isNull());
         EXPECT_TRUE(picture.convertToFormat(QImage::Format_RGB32) == expected.picture)
@@ -187,13 +171,13 @@ TEST_F(BatchRenderTest, PictureFormatFollowsTheNameAndSizeIsHonoured)
     const ProcessResult run
         = runProgram({"render", "w.osz", "--picture", "b.png", "--size", "320x200"}, folder.path());
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-    EXPECT_TRUE(fileBytes(path("b.png")).startsWith("\x89PNG"));
+    EXPECT_TRUE(ProgramFixture::fileBytes(path("b.png")).starts_with("\x89PNG"));
     const QImage picture(path("b.png"));
     EXPECT_EQ(picture.size(), QSize(320, 200));
     EXPECT_EQ(namesInFolder(), (QStringList {"b.png", "w.osz"})) << "no point file is left";
 
     ASSERT_EQ(runProgram({"render", "w.osz", "--picture", "b.jpg"}, folder.path()).exitCode, 0);
-    EXPECT_TRUE(fileBytes(path("b.jpg")).startsWith("\xFF\xD8\xFF"));
+    EXPECT_TRUE(ProgramFixture::fileBytes(path("b.jpg")).starts_with("\xFF\xD8\xFF"));
 }
 
 TEST_F(BatchRenderTest, FailuresExplainThemselvesAndLeaveNoFile)

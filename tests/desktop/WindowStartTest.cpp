@@ -4,8 +4,8 @@
 #include "app/TForm4.h"
 #include "batch/BatchRender.h"
 #include "batch/RenderRequest.h"
-#include "platform/sound/SoundPlayer.h"
-#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/Ink.h"
+#include "tests/support/ProgramFixture.h"
 #include "values/ValueFile.h"
 
 #include <QComboBox>
@@ -26,31 +26,22 @@
 namespace oszibel {
 namespace {
 
-class SilentPlayer : public SoundPlayer
-{
-public:
-    void playWave(std::span<const std::uint8_t>) override { }
-};
+using testing::ProgramFixture;
+using testing::ScopedWorkingFolder;
+using testing::ScriptedDialogs;
 
-// A program as main() builds it, with scripted dialogs.
-struct TestProgram
+// A program as main() builds it, with scripted dialogs, working where the test works.
+struct TestProgram : ProgramFixture
 {
-    ScriptedDialogs dialogs;
-    SilentPlayer player;
-    Program program {dialogs, player, QStringLiteral(",")};
+    TestProgram()
+        : ProgramFixture({.showControlWindow = false, .ownWorkingFolder = false})
+    { }
 };
 
 // The picture window writes "temp.txt" into the working folder; each test has its own.
 class WindowStartTest : public ::testing::Test
 {
 protected:
-    WindowStartTest()
-        : previousFolder(QDir::currentPath())
-    {
-        QDir::setCurrent(folder.path());
-    }
-    ~WindowStartTest() override { QDir::setCurrent(previousFolder); }
-
     QString path(const QString &name) const { return folder.filePath(name); }
 
     // "Bild" and what the picture window shows afterwards.
@@ -60,8 +51,7 @@ protected:
         return program.Form4->picture().convertToFormat(QImage::Format_RGB32);
     }
 
-    QTemporaryDir folder;
-    QString previousFolder;
+    ScopedWorkingFolder folder;
 };
 
 std::variant<WindowRequest, UsageError> parse(const std::vector<std::string> &arguments)
@@ -95,17 +85,6 @@ ValueFileContent valueFile(const char *kind)
     content.sinusComment = "Sinus-Notiz";
     content.lissajouComment = "Lissajou-Notiz";
     return content;
-}
-
-bool hasInk(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != qRgb(255, 255, 255))
-                return true;
-        }
-    }
-    return false;
 }
 
 TEST_F(WindowStartTest, AValueFileOnTheCommandLineIsLoadedAsIfChosenInTheDialog)
@@ -144,7 +123,7 @@ TEST_F(WindowStartTest, AValueFileOnTheCommandLineIsLoadedAsIfChosenInTheDialog)
         EXPECT_EQ(form.OpenDialog1.fileName(), file) << "the next \"Werte laden\" offers it";
 
         const QImage expected = picture(byHand.program);
-        ASSERT_TRUE(hasInk(expected));
+        ASSERT_FALSE(testing::isWhite(expected));
         EXPECT_TRUE(picture(started.program) == expected)
             << "\"Bild\" draws the file's curve as after loading it by hand";
     }

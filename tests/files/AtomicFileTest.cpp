@@ -1,5 +1,5 @@
 #include "files/AtomicFile.h"
-#include "tests/files/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,5 +1,5 @@
 #include "files/InOutError.h"
-#include "tests/files/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "files/InputFile.h"
 #include "files/InOutError.h"
-#include "tests/files/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

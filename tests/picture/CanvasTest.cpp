@@ -2,8 +2,9 @@
 
 #include "picture/PictureComputation.h"
 #include "picture/PixelMapping.h"
-#include "tests/picture/PictureTestSupport.h"
 #include "tests/picture/StampingCanvas.h"
+#include "tests/support/Ink.h"
+#include "tests/support/PanelStartValues.h"
 
 #include <QTemporaryDir>
 
@@ -16,8 +17,8 @@
 namespace oszibel {
 namespace {
 
-using test::inkedPixels;
-using test::Pixel;
+using testing::inkOf;
+using Pixel = testing::InkPixel;
 
 constexpr Color Red = 0x000000FF;
 constexpr Color Blue = 0x00FF0000;
@@ -55,7 +56,7 @@ TEST(CanvasPixels, PixelsLandWhereAskedAndOutsideIsIgnored)
         const std::set<Pixel> expected = c.inside
             ? std::set<Pixel> {{static_cast<int>(c.x), static_cast<int>(c.y)}}
             : std::set<Pixel> {};
-        EXPECT_EQ(inkedPixels(image), expected);
+        EXPECT_EQ(inkOf(image), expected);
         if (c.inside) {
             EXPECT_EQ(image.pixel(static_cast<int>(c.x), static_cast<int>(c.y)), qRgb(255, 0, 0));
         }
@@ -83,7 +84,7 @@ TEST(CanvasLines, ThinLinesCoverBothEndsAndNothingBeyond)
             canvas.setPenWidth(width);
             canvas.moveTo(c.from.first, c.from.second);
             canvas.lineTo(c.to.first, c.to.second);
-            EXPECT_EQ(inkedPixels(canvas.image()), c.expected);
+            EXPECT_EQ(inkOf(canvas.image()), c.expected);
         }
     }
 }
@@ -93,9 +94,9 @@ TEST(CanvasLines, MovingThePenDrawsNothing)
     Canvas canvas(20, 10);
     canvas.moveTo(3, 3);
     canvas.moveTo(10, 5);
-    EXPECT_TRUE(inkedPixels(canvas.image()).empty());
+    EXPECT_TRUE(inkOf(canvas.image()).empty());
     canvas.lineTo(12, 5);
-    EXPECT_EQ(inkedPixels(canvas.image()), row(5, 10, 12));
+    EXPECT_EQ(inkOf(canvas.image()), row(5, 10, 12));
 }
 
 // A long wiggly curve, drawn once as one run of lines and once line by line with the pen
@@ -124,7 +125,7 @@ TEST(CanvasLines, ARunOfLinesDrawsWhatSingleLinesDraw)
         const QImage &b = single.image();
         EXPECT_EQ(a, b);
         for (const auto &[x, y] : points)
-            ASSERT_TRUE(test::isInked(a, x, y)) << x << "," << y;
+            ASSERT_TRUE(testing::isInked(a, x, y)) << x << "," << y;
     }
 }
 
@@ -152,7 +153,7 @@ TEST(CanvasLines, LinesCrossingTheEdgeMatchALargerImage)
             large.lineTo(to.first + Offset, to.second + Offset);
         }
         EXPECT_EQ(small.image(), large.image().copy(Offset, Offset, 40, 30));
-        EXPECT_FALSE(inkedPixels(small.image()).empty());
+        EXPECT_FALSE(inkOf(small.image()).empty());
     }
 }
 
@@ -180,7 +181,7 @@ TEST(CanvasLines, FarCoordinatesAreCutToTheImage)
         Canvas canvas(20, 10);
         canvas.moveTo(c.x1, c.y1);
         canvas.lineTo(c.x2, c.y2);
-        EXPECT_EQ(inkedPixels(canvas.image()), c.expected);
+        EXPECT_EQ(inkOf(canvas.image()), c.expected);
     }
 }
 
@@ -211,7 +212,7 @@ TEST(CanvasPen, NoneDrawsNothing)
     canvas.moveTo(0, 0);
     canvas.lineTo(19, 9);
     canvas.setPixel(3, 3, ColorNone);
-    EXPECT_TRUE(inkedPixels(canvas.image()).empty());
+    EXPECT_TRUE(inkOf(canvas.image()).empty());
 }
 
 TEST(CanvasRectangle, FillsUpToButExcludingTheFarCorner)
@@ -221,7 +222,7 @@ TEST(CanvasRectangle, FillsUpToButExcludingTheFarCorner)
     canvas.setBrushColor(Red);
     canvas.rectangle(2, 3, 5, 5);
     const std::set<Pixel> expected = {{2, 3}, {3, 3}, {4, 3}, {2, 4}, {3, 4}, {4, 4}};
-    EXPECT_EQ(inkedPixels(canvas.image()), expected);
+    EXPECT_EQ(inkOf(canvas.image()), expected);
     EXPECT_EQ(canvas.image().pixel(3, 4), qRgb(255, 0, 0));
 }
 
@@ -250,12 +251,12 @@ TEST(CanvasRectangle, TheWhiteClearingCoversEverything)
     canvas.lineTo(39, 29);
     canvas.lineTo(0, 29);
     canvas.setPixel(39, 0, Red);
-    ASSERT_FALSE(inkedPixels(canvas.image()).empty());
+    ASSERT_FALSE(inkOf(canvas.image()).empty());
     canvas.setPenColor(ColorWhite);
     canvas.setPenWidth(0);
     canvas.setBrushColor(ColorWhite);
     canvas.rectangle(0, 0, 1500, 1000);
-    EXPECT_TRUE(inkedPixels(canvas.image()).empty());
+    EXPECT_TRUE(inkOf(canvas.image()).empty());
 }
 
 // Wide pens: every picture must be exactly the one that laying the pen's disc on every pixel of
@@ -414,7 +415,7 @@ TEST(CanvasWidePen, LinesAreThoseOfTheDiscStampedOnEveryPixel)
         for (const std::int32_t pen : {1, 2, 3, 7, 50, 1000, 3525}) {
             SCOPED_TRACE(::testing::Message() << drawing.name << ", pen " << pen);
             Canvas canvas(241, 181);
-            test::StampingCanvas stamped(241, 181);
+            testing::StampingCanvas stamped(241, 181);
             replay(canvas, pen, drawing.steps);
             replay(stamped, pen, drawing.steps);
             EXPECT_TRUE(samePixels(canvas.image(), stamped.image()));
@@ -429,7 +430,7 @@ TEST(CanvasWidePen, EveryWidthHasTheStampedDisc)
         SCOPED_TRACE(::testing::Message() << "pen " << pen);
         const std::vector<Step> steps = {move(80, 80), line(81, 81), move(-3, 100), line(-3, 101)};
         Canvas canvas(170, 170);
-        test::StampingCanvas stamped(170, 170);
+        testing::StampingCanvas stamped(170, 170);
         replay(canvas, pen, steps);
         replay(stamped, pen, steps);
         ASSERT_TRUE(samePixels(canvas.image(), stamped.image()));
@@ -448,7 +449,7 @@ TEST(CanvasWidePen, PensWiderThanTheWindowImage)
     for (const std::int32_t pen : {1000, 1001, 3524, 3525, 3526, 2'000'000'000}) {
         SCOPED_TRACE(::testing::Message() << "pen " << pen);
         Canvas canvas(1009, 753);
-        test::StampingCanvas stamped(1009, 753);
+        testing::StampingCanvas stamped(1009, 753);
         replay(canvas, pen, steps);
         replay(stamped, pen, steps);
         EXPECT_TRUE(samePixels(canvas.image(), stamped.image()));
@@ -463,7 +464,7 @@ TEST(CanvasWidePen, ImagesOfAFewPixels)
         for (const std::int32_t pen : {2, 3, 4, 7, 100}) {
             SCOPED_TRACE(::testing::Message() << width << " x " << height << ", pen " << pen);
             Canvas canvas(width, height);
-            test::StampingCanvas stamped(width, height);
+            testing::StampingCanvas stamped(width, height);
             replay(canvas, pen, steps);
             replay(stamped, pen, steps);
             EXPECT_TRUE(samePixels(canvas.image(), stamped.image()));
@@ -509,7 +510,7 @@ TEST_F(CanvasWidePenPicture, PicturesAreThoseOfTheDiscStampedOnEveryPixel)
     for (const auto &picture : pictures) {
         for (const std::int32_t pen : {1, 2, 3, 7, 50, 1000, 3525}) {
             SCOPED_TRACE(::testing::Message() << picture.name << ", pen " << pen);
-            CurveParameters p = test::panelDefaults();
+            CurveParameters p = testing::panelStartValues();
             // Fewer points for the widest pens, which the reference draws slowly.
             p.Loops = pen < 1000 ? 720 : 160;
             p.Frequency1 = picture.frequency1;
@@ -523,7 +524,7 @@ TEST_F(CanvasWidePenPicture, PicturesAreThoseOfTheDiscStampedOnEveryPixel)
             PictureProgress progress;
             computePicture(picture.kind, p, pointFile(), canvas, progress);
 
-            test::StampingCanvas stamped(401, 301);
+            testing::StampingCanvas stamped(401, 301);
             const PixelMapping mapping(picture.kind, 401, 301, p.Loops);
             bool penPlaced = false;
             for (const auto &[x, y] : filePoints()) {
@@ -539,7 +540,7 @@ TEST_F(CanvasWidePenPicture, PicturesAreThoseOfTheDiscStampedOnEveryPixel)
                 penPlaced = true;
             }
             EXPECT_TRUE(samePixels(canvas.image(), stamped.image()));
-            EXPECT_FALSE(inkedPixels(canvas.image()).empty());
+            EXPECT_FALSE(inkOf(canvas.image()).empty());
         }
     }
 }

@@ -2,7 +2,8 @@
 
 #include "curve/Errors.h"
 #include "picture/Canvas.h"
-#include "tests/picture/PictureTestSupport.h"
+#include "tests/support/Ink.h"
+#include "tests/support/PanelStartValues.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@
 namespace oszibel {
 namespace {
 
-using test::inkedPixels;
-using test::Pixel;
+using testing::inkOf;
+using Pixel = testing::InkPixel;
 
 // The middle of a 1009 x 753 image.
 constexpr int MiddleColumn = 504;
@@ -46,7 +47,7 @@ std::vector<Tick> runTicks(GraphAnimation &animation, CurveKind kind, CurveParam
 
 TEST(GraphAnimation, DefaultLissajouTakesAThousandTicks)
 {
-    CurveParameters p = test::panelDefaults();
+    CurveParameters p = testing::panelStartValues();
     GraphAnimation animation;
     animation.start(p);
     EXPECT_EQ(p.Counter, -500.0);
@@ -65,12 +66,12 @@ TEST(GraphAnimation, DefaultLissajouTakesAThousandTicks)
         EXPECT_EQ(tick.x, tick.y);
         expected.insert({tick.x + MiddleColumn, tick.y + MiddleRow});
     }
-    EXPECT_EQ(inkedPixels(canvas.image()), expected);
+    EXPECT_EQ(inkOf(canvas.image()), expected);
 }
 
 TEST(GraphAnimation, FractionalStepsGiveIntermediatePoints)
 {
-    CurveParameters p = test::panelDefaults();
+    CurveParameters p = testing::panelStartValues();
     p.Loops = 10;
     p.Steps = 0.5;
     GraphAnimation animation;
@@ -92,7 +93,7 @@ TEST(GraphAnimation, LineModeStartsAtTheFirstPointNotTheLaunchPoint)
     // drawn near the middle, where the launch leaves X and Y at (0, 0).
     for (const double steps : {1.0, 2.0, 7.0}) {
         SCOPED_TRACE(::testing::Message() << "Steps " << steps);
-        CurveParameters p = test::panelDefaults();
+        CurveParameters p = testing::panelStartValues();
         p.Loops = 720;
         p.Steps = steps;
         p.Phase1 = std::numbers::pi / 2;
@@ -103,17 +104,17 @@ TEST(GraphAnimation, LineModeStartsAtTheFirstPointNotTheLaunchPoint)
 
         animation.advance(p);
         animation.drawPoint(CurveKind::Lissajou, p, canvas);
-        EXPECT_TRUE(inkedPixels(canvas.image()).empty()) << "the first tick only places the pen";
+        EXPECT_TRUE(inkOf(canvas.image()).empty()) << "the first tick only places the pen";
 
         int errors = 0;
         const std::vector<Tick> ticks = runTicks(animation, CurveKind::Lissajou, p, canvas, errors);
         ASSERT_FALSE(ticks.empty());
         const QImage &image = canvas.image();
         for (const Tick &tick : ticks)
-            ASSERT_TRUE(test::isInked(image, tick.x + MiddleColumn, tick.y + MiddleRow));
+            ASSERT_TRUE(testing::isInked(image, tick.x + MiddleColumn, tick.y + MiddleRow));
         for (int y = MiddleRow - 60; y <= MiddleRow + 60; ++y) {
             for (int x = MiddleColumn - 60; x <= MiddleColumn + 60; ++x)
-                ASSERT_FALSE(test::isInked(image, x, y)) << x << "," << y;
+                ASSERT_FALSE(testing::isInked(image, x, y)) << x << "," << y;
         }
     }
 }
@@ -121,7 +122,7 @@ TEST(GraphAnimation, LineModeStartsAtTheFirstPointNotTheLaunchPoint)
 TEST(GraphAnimation, LineModeJoinsEachPointToThePreviousOne)
 {
     // A flat sine: every point lies on the middle row, at column x + L.
-    CurveParameters p = test::panelDefaults();
+    CurveParameters p = testing::panelStartValues();
     p.Loops = 40;
     p.Amplitude1 = 0;
     p.Antialias = true;
@@ -133,12 +134,12 @@ TEST(GraphAnimation, LineModeJoinsEachPointToThePreviousOne)
     std::set<Pixel> row;
     for (int x = 1; x <= 40; ++x)
         row.insert({x, 20});
-    EXPECT_EQ(inkedPixels(canvas.image()), row);
+    EXPECT_EQ(inkOf(canvas.image()), row);
 }
 
 TEST(GraphAnimation, AFailingTickLosesOnlyItsOwnPoint)
 {
-    CurveParameters p = test::panelDefaults();
+    CurveParameters p = testing::panelStartValues();
     p.Loops = 10;
     p.FadeOn = true;
     p.Fade1 = 3.0;
@@ -156,12 +157,12 @@ TEST(GraphAnimation, AFailingTickLosesOnlyItsOwnPoint)
         if (t != 0)
             expected.insert({t + 5, 20});
     }
-    EXPECT_EQ(inkedPixels(canvas.image()), expected);
+    EXPECT_EQ(inkOf(canvas.image()), expected);
 }
 
 TEST(GraphAnimation, NoKindCountsOnAndDrawsNothing)
 {
-    CurveParameters p = test::panelDefaults();
+    CurveParameters p = testing::panelStartValues();
     p.Loops = 10;
     p.X = 7;
     p.Y = -9;
@@ -173,14 +174,14 @@ TEST(GraphAnimation, NoKindCountsOnAndDrawsNothing)
     EXPECT_EQ(ticks.size(), 10u);
     EXPECT_EQ(p.X, 7);
     EXPECT_EQ(p.Y, -9);
-    EXPECT_TRUE(inkedPixels(canvas.image()).empty());
+    EXPECT_TRUE(inkOf(canvas.image()).empty());
 }
 
 TEST(GraphAnimation, AStepThatNeverReachesTheBoundIsRefused)
 {
     for (const double steps : {0.0, -1.0, 1e-300}) {
         SCOPED_TRACE(steps);
-        CurveParameters p = test::panelDefaults();
+        CurveParameters p = testing::panelStartValues();
         p.Steps = steps;
         p.Counter = 12.0;
         const CurveParameters before = p;

@@ -3,7 +3,9 @@
 #include "curve/Errors.h"
 #include "files/InOutError.h"
 #include "picture/Canvas.h"
-#include "tests/picture/PictureTestSupport.h"
+#include "tests/support/Ink.h"
+#include "tests/support/PanelStartValues.h"
+#include "tests/support/TestFiles.h"
 
 #include <QTemporaryDir>
 
@@ -23,8 +25,8 @@
 namespace oszibel {
 namespace {
 
-using test::inkedPixels;
-using test::Pixel;
+using testing::inkOf;
+using Pixel = testing::InkPixel;
 
 struct Point
 {
@@ -39,7 +41,7 @@ protected:
     // The point file as lines, each checked to end in CR LF.
     std::vector<std::string> fileLines() const
     {
-        const std::string bytes = test::fileBytes(pointFile());
+        const std::string bytes = testing::readBytes(pointFile());
         std::vector<std::string> lines;
         std::size_t start = 0;
         while (start < bytes.size()) {
@@ -78,7 +80,7 @@ protected:
 // Parameters that keep every point of a 61 x 41 image inside it: 40 points, t = -19 to 20.
 CurveParameters smallCurve()
 {
-    CurveParameters p = test::panelDefaults();
+    CurveParameters p = testing::panelStartValues();
     p.Loops = 40;
     p.Amplitude1 = 15;
     p.Amplitude2 = 12;
@@ -141,7 +143,7 @@ TEST_F(PictureComputationTest, PointFileHoldsEveryPointOfEachKind)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        CurveParameters p = test::panelDefaults();
+        CurveParameters p = testing::panelStartValues();
         c.setUp(p);
         const std::int32_t halfBound = (p.Loops + 1) / 2;
         Canvas canvas(101, 81);
@@ -181,8 +183,8 @@ TEST_F(PictureComputationTest, NoKindCountsThroughAndLeavesTheFileEmpty)
     PictureProgress progress;
     computePicture(CurveKind::None, p, pointFile(), canvas, progress);
     EXPECT_TRUE(std::filesystem::exists(pointFile()));
-    EXPECT_EQ(test::fileBytes(pointFile()), "");
-    EXPECT_TRUE(inkedPixels(canvas.image()).empty());
+    EXPECT_EQ(testing::readBytes(pointFile()), "");
+    EXPECT_TRUE(inkOf(canvas.image()).empty());
     EXPECT_EQ(progress.pass, PictureProgress::Pass::Drawing);
     EXPECT_EQ(progress.counter, 20);
     EXPECT_EQ(p.X, 3);
@@ -220,7 +222,7 @@ TEST_F(PictureComputationTest, PixelModeSetsEveryPointsPixelInThePenColour)
                              static_cast<int>(point.y + RowOffset)});
         }
         const QImage &image = canvas.image();
-        EXPECT_EQ(inkedPixels(image), expected);
+        EXPECT_EQ(inkOf(image), expected);
         for (const auto &[x, y] : expected)
             EXPECT_EQ(image.pixel(x, y), qRgb(255, 0, 0));
         EXPECT_EQ(canvas.penColor(), p.PenColor);
@@ -247,7 +249,7 @@ TEST_F(PictureComputationTest, LineModeJoinsAllPointsInOrderFromTheFirst)
         for (const Point &point : points)
             expected.lineTo(point.x + kind.columnOffset, point.y + RowOffset);
         EXPECT_EQ(canvas.image(), expected.image());
-        EXPECT_FALSE(test::isInked(canvas.image(), 0, 0)) << "no line from the corner";
+        EXPECT_FALSE(testing::isInked(canvas.image(), 0, 0)) << "no line from the corner";
     }
 }
 
@@ -263,7 +265,7 @@ TEST_F(PictureComputationTest, LineModeDrawsTheLastPointsToo)
     std::set<Pixel> row;
     for (int x = 1; x <= 40; ++x)
         row.insert({x, 20});
-    EXPECT_EQ(inkedPixels(canvas.image()), row);
+    EXPECT_EQ(inkOf(canvas.image()), row);
 }
 
 TEST_F(PictureComputationTest, WidePensWidenLinesButNotPixels)
@@ -274,7 +276,7 @@ TEST_F(PictureComputationTest, WidePensWidenLinesButNotPixels)
     Canvas pixels(61, 41);
     PictureProgress progress;
     computePicture(CurveKind::Sinus, p, pointFile(), pixels, progress);
-    EXPECT_EQ(inkedPixels(pixels.image()).size(), 40u);
+    EXPECT_EQ(inkOf(pixels.image()).size(), 40u);
 
     p = smallCurve();
     p.Amplitude1 = 0;
@@ -284,10 +286,10 @@ TEST_F(PictureComputationTest, WidePensWidenLinesButNotPixels)
     computePicture(CurveKind::Sinus, p, pointFile(), lines, progress);
     for (int x = 2; x <= 39; ++x) {
         for (int y = 19; y <= 21; ++y)
-            ASSERT_TRUE(test::isInked(lines.image(), x, y)) << x << "," << y;
+            ASSERT_TRUE(testing::isInked(lines.image(), x, y)) << x << "," << y;
     }
-    EXPECT_FALSE(test::isInked(lines.image(), 20, 17));
-    EXPECT_FALSE(test::isInked(lines.image(), 20, 23));
+    EXPECT_FALSE(testing::isInked(lines.image(), 20, 17));
+    EXPECT_FALSE(testing::isInked(lines.image(), 20, 23));
 }
 
 TEST_F(PictureComputationTest, ErrorsEndThePassAndTellWhere)
@@ -332,7 +334,7 @@ TEST_F(PictureComputationTest, ErrorsEndThePassAndTellWhere)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        CurveParameters p = test::panelDefaults();
+        CurveParameters p = testing::panelStartValues();
         p.Antialias = true;
         c.setUp(p);
         Canvas canvas(61, 41);
@@ -346,7 +348,7 @@ TEST_F(PictureComputationTest, ErrorsEndThePassAndTellWhere)
         EXPECT_EQ(progress.pass, c.pass);
         EXPECT_EQ(progress.counter, c.counter);
         EXPECT_EQ(fileLines().size(), c.linesWritten);
-        EXPECT_TRUE(inkedPixels(canvas.image()).empty());
+        EXPECT_TRUE(inkOf(canvas.image()).empty());
         // The file was closed on the way out: the next picture can use it again.
         CurveParameters next = smallCurve();
         computePicture(CurveKind::Sinus, next, pointFile(), canvas, progress);
@@ -380,7 +382,7 @@ TEST_F(PictureComputationTest, EveryWayOfComputingGivesTheSamePicture)
                 result.error = error.what();
             }
             if (std::filesystem::exists(pointFile()))
-                result.file = test::fileBytes(pointFile());
+                result.file = testing::readBytes(pointFile());
             std::filesystem::remove(pointFile());
             result.image = canvas.image();
             result.loops = p.Loops;
@@ -438,7 +440,7 @@ TEST_F(PictureComputationTest, EveryWayOfComputingGivesTheSamePicture)
     const ComputeSharing shared {3, 7};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        CurveParameters p = test::panelDefaults();
+        CurveParameters p = testing::panelStartValues();
         p.Antialias = true;
         c.setUp(p);
         const auto twoPasses = [&](const ComputeSharing &sharing) {
@@ -477,7 +479,7 @@ TEST_F(PictureComputationTest, EveryWayOfComputingGivesTheSamePicture)
 
 TEST_F(PictureComputationTest, PointBeyond32BitsIsWrittenInFull)
 {
-    CurveParameters p = test::panelDefaults();
+    CurveParameters p = testing::panelStartValues();
     p.Loops = 10;
     p.Steps = 2.0;
     p.FadeOn = true;
@@ -507,7 +509,7 @@ TEST_F(PictureComputationTest, UnwritableFolderFailsBeforeAnyPass)
         EXPECT_STREQ(error.what(), "File access denied");
     }
     EXPECT_EQ(progress.pass, PictureProgress::Pass::NotStarted);
-    EXPECT_TRUE(inkedPixels(canvas.image()).empty());
+    EXPECT_TRUE(inkOf(canvas.image()).empty());
 }
 
 TEST_F(PictureComputationTest, AStepThatRoundsToZeroIsRefusedBeforeTheFile)

@@ -1,7 +1,7 @@
 #include "picture/PictureFile.h"
 
 #include "files/AtomicFile.h"
-#include "tests/picture/PictureTestSupport.h"
+#include "tests/support/TestFiles.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -108,7 +108,7 @@ protected:
 
     static QByteArray contents(const QString &file)
     {
-        return QByteArray::fromStdString(test::fileBytes(file.toStdString()));
+        return QByteArray::fromStdString(testing::readBytes(file.toStdString()));
     }
 
 private:
@@ -172,7 +172,7 @@ TEST_F(SavedPicture, AFailedSaveLeavesTheOldFileIntact)
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_TRUE(failed);
-    EXPECT_EQ(test::fileBytes(file.toStdString()), old);
+    EXPECT_EQ(testing::readBytes(file.toStdString()), old);
 }
 
 } // namespace

@@ -5,8 +5,9 @@
 #include "picture/Canvas.h"
 #include "picture/VectorPicture.h"
 #include "picture/VectorPictureFile.h"
-#include "tests/picture/PictureTestSupport.h"
 #include "tests/support/InkComparison.h"
+#include "tests/support/PanelStartValues.h"
+#include "tests/support/TestFiles.h"
 
 #include <QTemporaryDir>
 
@@ -81,7 +82,7 @@ protected:
     // The point file read with a reader of this test's own.
     std::vector<Point> filePoints() const
     {
-        std::istringstream lines(test::fileBytes(pointFile()));
+        std::istringstream lines(testing::readBytes(pointFile()));
         std::vector<Point> points;
         std::string x, y;
         while (std::getline(lines, x) && std::getline(lines, y))
@@ -105,7 +106,7 @@ TEST_F(PictureTargetsTest, TheRecordingShowsTheCanvasPictureAndThePointsAreTheFi
 {
     for (const CurveCase &c : Curves) {
         SCOPED_TRACE(c.name);
-        CurveParameters start = test::panelDefaults();
+        CurveParameters start = testing::panelStartValues();
         c.setUp(start);
 
         // The bitmap alone, as the picture window draws it.
@@ -127,7 +128,7 @@ TEST_F(PictureTargetsTest, TheRecordingShowsTheCanvasPictureAndThePointsAreTheFi
         computePicture(c.kind, p, pointFile(), PictureTargets {&canvas, &drawing, see}, progress);
         EXPECT_TRUE(canvas.image() == alone.image());
         EXPECT_EQ(seen, written);
-        test::expectSameInk(alone.image(), test::renderSvg(svgOf(drawing), {Width, Height}));
+        testing::expectSameInk(alone.image(), testing::renderSvg(svgOf(drawing), {Width, Height}));
 
         // One pass, no file, the recording alone: the same recording and points.
         p = start;
@@ -148,7 +149,7 @@ TEST_F(PictureTargetsTest, TheRecordingShowsTheCanvasPictureAndThePointsAreTheFi
 // only takes the points.
 TEST_F(PictureTargetsTest, PointsBeyond32BitsStopOnlyWhatDrawsThem)
 {
-    CurveParameters start = test::panelDefaults();
+    CurveParameters start = testing::panelStartValues();
     start.FadeOn = true;
     start.Fade1 = 1e12;
     start.Loops = 1002; // odd counter values only: t never meets 0
@@ -190,14 +191,14 @@ TEST(PicturePointCount, CountsWithoutTouchingTheParameters)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        CurveParameters p = test::panelDefaults();
+        CurveParameters p = testing::panelStartValues();
         p.Loops = c.loops;
         p.Steps = c.steps;
         const CurveParameters before = p;
         EXPECT_EQ(picturePointCount(c.kind, p), c.expected);
         EXPECT_EQ(p, before) << "Loops is not halved";
     }
-    CurveParameters p = test::panelDefaults();
+    CurveParameters p = testing::panelStartValues();
     p.Steps = 0.2;
     EXPECT_THROW(picturePointCount(CurveKind::Lissajou, p), StepError);
 }

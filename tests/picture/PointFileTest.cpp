@@ -2,7 +2,7 @@
 #include "picture/PointFileWriter.h"
 
 #include "files/InOutError.h"
-#include "tests/picture/PictureTestSupport.h"
+#include "tests/support/TestFiles.h"
 
 #include <QTemporaryDir>
 
@@ -44,7 +44,7 @@ TEST_F(PointFile, LinesAreDecimalIntegersEndingInCrLf)
         writer.writeLine(value);
     }
     writer.close();
-    EXPECT_EQ(test::fileBytes(file),
+    EXPECT_EQ(testing::readBytes(file),
               "0\r\n1\r\n-1\r\n2147483648\r\n9223372036854775807\r\n"
               "-9223372036854775808\r\n");
 }
@@ -54,7 +54,7 @@ TEST_F(PointFile, WritingEmptiesAnExistingFile)
     const std::string file = path("temp.txt");
     writeText(file, "old points\r\n");
     PointFileWriter(file).close();
-    EXPECT_EQ(test::fileBytes(file), "");
+    EXPECT_EQ(testing::readBytes(file), "");
 }
 
 TEST_F(PointFile, AWriterLeftByAnErrorKeepsItsLines)
@@ -66,7 +66,7 @@ TEST_F(PointFile, AWriterLeftByAnErrorKeepsItsLines)
         writer.writeLine(-34);
         throw std::runtime_error("a formula failed");
     } catch (const std::runtime_error &) { }
-    EXPECT_EQ(test::fileBytes(file), "12\r\n-34\r\n");
+    EXPECT_EQ(testing::readBytes(file), "12\r\n-34\r\n");
 }
 
 TEST_F(PointFile, ManyLinesComeBackInOrder)

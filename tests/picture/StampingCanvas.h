@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace oszibel::test {
+namespace oszibel::testing {
 
 // The canvas's lines as they were first drawn: the pen's disc laid on every pixel of every
 // line, one pixel at a time. Far too slow for wide pens on real pictures, but plainly right,
@@ -177,4 +177,4 @@ private:
     std::vector<Span> m_disc;
 };
 
-} // namespace oszibel::test
+} // namespace oszibel::testing

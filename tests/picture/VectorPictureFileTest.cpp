@@ -4,8 +4,8 @@
 #include "picture/Canvas.h"
 #include "picture/PictureFile.h"
 #include "picture/VectorPicture.h"
-#include "tests/picture/PictureTestSupport.h"
 #include "tests/support/InkComparison.h"
+#include "tests/support/TestFiles.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -24,8 +24,8 @@
 namespace oszibel {
 namespace {
 
-using test::expectSameInk;
-using test::renderSvg;
+using testing::expectSameInk;
+using testing::renderSvg;
 
 constexpr Color Red = 0x000000FF;
 
@@ -166,7 +166,7 @@ TEST(VectorPictureFile, AnEmptyDrawingIsAWhitePage)
     const SvgElements elements = parseSvg(svg);
     EXPECT_EQ(elements.viewBox, "0 0 320 200");
     EXPECT_TRUE(elements.polylines.empty());
-    EXPECT_TRUE(test::inkedPixels(renderSvg(svg, {320, 200})).empty());
+    EXPECT_TRUE(testing::inkOf(renderSvg(svg, {320, 200})).empty());
 }
 
 // Qt writes the numbers with decimals ("1009.000000").
@@ -238,7 +238,7 @@ TEST(VectorPictureFile, SavingChoosesTheRecordingOrTheBitmapByTheName)
     drawing.lineTo(20, 30);
     const auto contents = [&](const char *name) {
         return QByteArray::fromStdString(
-            test::fileBytes(folder.filePath(QString::fromUtf8(name)).toStdString()));
+            testing::readBytes(folder.filePath(QString::fromUtf8(name)).toStdString()));
     };
     const struct
     {

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <string>
 
 namespace oszibel::testing {
 namespace {
@@ -43,11 +44,18 @@ protected:
     TForm2 &form = *program.Form2;
 };
 
-class GraphWindowWithPoint : public GraphWindow
+struct SeparatorCase
+{
+    const char *name;
+    QString separator;
+    const char *counter; // after two ticks of half steps
+};
+
+class GraphWindowSeparator : public GraphWindow, public ::testing::WithParamInterface<SeparatorCase>
 {
 protected:
-    GraphWindowWithPoint()
-        : GraphWindow(QStringLiteral("."))
+    GraphWindowSeparator()
+        : GraphWindow(GetParam().separator)
     { }
 };
 
@@ -89,26 +97,23 @@ TEST_F(GraphWindow, ShowingStartsTheAnimationAndEachTickShowsThePreviousValues)
     EXPECT_FALSE(isInked(form.picture(), MiddleColumn + 10, MiddleRow - 10));
 }
 
-TEST_F(GraphWindow, FractionalCountersUseTheDecimalComma)
+TEST_P(GraphWindowSeparator, FractionalCountersUseTheUsersSeparator)
 {
     selectWithStartValues(QStringLiteral("Sinus"));
     p.Steps = 0.5;
     form.showForm();
     form.Timer1Timer();
     form.Timer1Timer();
-    EXPECT_EQ(form.windowTitle(), graphCaption("Sinus", "-500", "-65", "-499,5"));
+    EXPECT_EQ(form.windowTitle(), graphCaption("Sinus", "-500", "-65", GetParam().counter));
     EXPECT_EQ(tickToTheEnd(), 1998) << "twice the ticks of a whole step";
 }
 
-TEST_F(GraphWindowWithPoint, FractionalCountersUseTheDecimalPoint)
-{
-    selectWithStartValues(QStringLiteral("Sinus"));
-    p.Steps = 0.5;
-    form.showForm();
-    form.Timer1Timer();
-    form.Timer1Timer();
-    EXPECT_EQ(form.windowTitle(), graphCaption("Sinus", "-500", "-65", "-499.5"));
-}
+INSTANTIATE_TEST_SUITE_P(Separators, GraphWindowSeparator,
+                         ::testing::Values(SeparatorCase {"Comma", QStringLiteral(","), "-499,5"},
+                                           SeparatorCase {"Point", QStringLiteral("."), "-499.5"}),
+                         [](const ::testing::TestParamInfo<SeparatorCase> &row) {
+                             return std::string(row.param.name);
+                         });
 
 TEST_F(GraphWindow, LineModeDrawsNoLineFromTheLaunchPoint)
 {

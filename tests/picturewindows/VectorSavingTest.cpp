@@ -3,6 +3,8 @@
 #include "app/TForm2.h"
 #include "app/TForm4.h"
 #include "tests/support/InkComparison.h"
+#include "tests/support/PanelStartValues.h"
+#include "values/ValueFile.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -81,7 +83,7 @@ TEST_F(VectorSaving, ThePictureWindowsFileHoldsItsCurveAsLines)
         const QByteArray svg = saved("bild.svg");
         EXPECT_TRUE(svg.startsWith("<?xml"));
         EXPECT_FALSE(svg.contains("<image")) << "lines and squares, not a bitmap";
-        test::expectSameInk(program.Form4->picture(), test::renderSvg(svg, {1009, 753}));
+        expectSameInk(program.Form4->picture(), renderSvg(svg, {1009, 753}));
 
         save("graph.pdf", "bild.pdf");
         EXPECT_TRUE(saved("bild.pdf").startsWith("%PDF-"));
@@ -100,7 +102,7 @@ TEST_F(VectorSaving, ACommandThatOnlyClearsLeavesAWhitePage)
     save("graph.svg", "bild.svg");
     const QByteArray svg = saved("bild.svg");
     EXPECT_FALSE(svg.contains("<polyline"));
-    EXPECT_TRUE(test::inkOf(test::renderSvg(svg, {1009, 753})).empty());
+    EXPECT_TRUE(inkOf(renderSvg(svg, {1009, 753})).empty());
 }
 
 // The graph window keeps no drawing of its own; its file holds its bitmap as it is.
@@ -111,7 +113,7 @@ TEST_F(VectorSaving, TheGraphWindowsFileHoldsItsBitmap)
     save("graph.svg", "bild.svg");
     const QByteArray svg = saved("graph.svg");
     EXPECT_TRUE(svg.contains("<image"));
-    EXPECT_EQ(test::renderSvg(svg, {1009, 753}),
+    EXPECT_EQ(renderSvg(svg, {1009, 753}),
               program.Form2->picture().convertToFormat(QImage::Format_RGB32));
 
     save("graph.pdf", "bild.pdf");

@@ -7,6 +7,8 @@
 namespace oszibel {
 namespace {
 
+using testing::ScriptedDialogs;
+
 using FileRequest = ScriptedDialogs::FileRequest;
 using Mode = Dialogs::FileMode;
 

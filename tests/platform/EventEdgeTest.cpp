@@ -15,6 +15,8 @@
 namespace oszibel {
 namespace {
 
+using testing::ScriptedDialogs;
+
 struct EdgeCase
 {
     const char *name;

@@ -14,6 +14,8 @@
 namespace oszibel {
 namespace {
 
+using testing::ScriptedDialogs;
+
 // A window whose show handler counts its runs and notes whether the window was visible
 // while it ran.
 class CountingForm : public Form

@@ -10,6 +10,8 @@
 namespace oszibel {
 namespace {
 
+using testing::ScriptedDialogs;
+
 TEST(ScriptedDialogs, RecordsBoxesInOrderWithTheirTexts)
 {
     ScriptedDialogs dialogs;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Ink.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -10,22 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace oszibel::test {
-
-using InkPixel = std::pair<int, int>; // column, row
-
-// Every pixel that is not pure white: a renderer's faintest smoothing counts as ink.
-inline std::set<InkPixel> inkOf(const QImage &image)
-{
-    std::set<InkPixel> ink;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != qRgb(255, 255, 255))
-                ink.insert({x, y});
-        }
-    }
-    return ink;
-}
+namespace oszibel::testing {
 
 // Qt's SVG renderer, not ours, turns the file back into pixels.
 inline QImage renderSvg(const QByteArray &svg, QSize size)
@@ -70,4 +57,4 @@ inline void expectSameInk(const QImage &raster, const QImage &rendered)
                                << extra.front().first << "," << extra.front().second;
 }
 
-} // namespace oszibel::test
+} // namespace oszibel::testing

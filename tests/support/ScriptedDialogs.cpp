@@ -6,7 +6,7 @@
 
 #include <ostream>
 
-namespace oszibel {
+namespace oszibel::testing {
 
 namespace {
 
@@ -109,4 +109,4 @@ void PrintTo(const ScriptedDialogs::FileRequest &request, std::ostream *out)
          << "\", offering \"" << request.initialName.toStdString() << '"';
 }
 
-} // namespace oszibel
+} // namespace oszibel::testing

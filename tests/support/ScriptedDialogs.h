@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace oszibel {
+namespace oszibel::testing {
 
 // The dialogs of a test: answers are queued beforehand and used in order, every box and
 // dialog is recorded with exactly what it showed. A dialog without a queued answer, and an
@@ -81,4 +81,4 @@ private:
 void PrintTo(const ScriptedDialogs::Box &box, std::ostream *out);
 void PrintTo(const ScriptedDialogs::FileRequest &request, std::ostream *out);
 
-} // namespace oszibel
+} // namespace oszibel::testing

@@ -1,6 +1,6 @@
 #include "curve/Errors.h"
 #include "files/InOutError.h"
-#include "tests/files/TestFiles.h"
+#include "tests/support/TestFiles.h"
 #include "tests/values/ValueFilePrinting.h"
 #include "values/ValueFile.h"
 

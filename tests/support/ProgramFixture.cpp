@@ -1,17 +1,25 @@
-#include "tests/app/ProgramFixture.h"
+#include "tests/support/ProgramFixture.h"
+
+#include "tests/support/PanelStartValues.h"
+#include "tests/support/TestFiles.h"
+#include "values/ValueFile.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
-namespace oszibel {
+namespace oszibel::testing {
 
-ProgramFixture::ProgramFixture(const QString &decimalSeparator)
-    : program(dialogs, player, decimalSeparator)
+ProgramFixture::ProgramFixture(const ProgramSetup &setup)
+    : workingFolder(setup.ownWorkingFolder ? std::make_optional<ScopedWorkingFolder>()
+                                           : std::nullopt)
+    , program(dialogs, player, setup.decimalSeparator)
     , form(*program.Form1)
     , p(program.parameters)
 {
@@ -19,7 +27,8 @@ ProgramFixture::ProgramFixture(const QString &decimalSeparator)
     dialogs.onShow = [this](const QString &what) {
         log.push_back(what.toStdString());
     };
-    form.show();
+    if (setup.showControlWindow)
+        form.show();
 }
 
 ProgramFixture::~ProgramFixture()
@@ -80,24 +89,37 @@ void ProgramFixture::typeIntoSelector(const QString &text)
     typeKeys(form.ComboBox1, text);
 }
 
-QStringList ProgramFixture::errorTexts() const
+QStringList ProgramFixture::boxTexts(ScriptedDialogs::Box::Kind kind) const
 {
     QStringList texts;
     for (const ScriptedDialogs::Box &box : dialogs.boxes()) {
-        if (box.kind == ScriptedDialogs::Box::Kind::Error)
+        if (box.kind == kind)
             texts.append(box.text);
     }
     return texts;
 }
 
-QStringList ProgramFixture::messageTexts() const
+void ProgramFixture::selectWithStartValues(const QString &selectorText)
 {
-    QStringList texts;
-    for (const ScriptedDialogs::Box &box : dialogs.boxes()) {
-        if (box.kind == ScriptedDialogs::Box::Kind::Message)
-            texts.append(box.text);
-    }
-    return texts;
+    form.setSelectorTextWithoutChange(selectorText);
+    applyLoadedParameters(p, panelStartValues());
 }
 
-} // namespace oszibel
+QString ProgramFixture::folderPath(const char *name) const
+{
+    const QString fileName = QString::fromUtf8(name);
+    return workingFolder ? workingFolder->filePath(fileName) : QDir::current().filePath(fileName);
+}
+
+std::string ProgramFixture::fileBytes(const QString &path)
+{
+    return readBytes(QFile::encodeName(path).toStdString());
+}
+
+bool ProgramFixture::waitCursorShown()
+{
+    const QCursor *cursor = QApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+}
+
+} // namespace oszibel::testing

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "app/Program.h"
+#include "app/TForm1.h"
+#include "curve/CurveParameters.h"
+#include "tests/support/RecordingSoundPlayer.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class QAbstractButton;
+class QLineEdit;
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace oszibel::testing {
+
+// Each test works in a folder of its own: the picture window writes "temp.txt" into the working
+// directory, and ctest runs tests side by side.
+class ScopedWorkingFolder
+{
+public:
+    ScopedWorkingFolder()
+        : m_previous(QDir::currentPath())
+    {
+        QDir::setCurrent(m_folder.path());
+    }
+    ~ScopedWorkingFolder() { QDir::setCurrent(m_previous); }
+    ScopedWorkingFolder(const ScopedWorkingFolder &) = delete;
+    ScopedWorkingFolder &operator=(const ScopedWorkingFolder &) = delete;
+
+    QString path() const { return m_folder.path(); }
+    QString filePath(const QString &name) const { return m_folder.filePath(name); }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_previous;
+};
+
+struct ProgramSetup
+{
+    QString decimalSeparator = QStringLiteral(",");
+    // As after start; the tests of the other windows leave it hidden, as a program does that
+    // opens them without the user having seen the control window.
+    bool showControlWindow = true;
+    // A test that works with names relative to its own folder keeps the working folder.
+    bool ownWorkingFolder = true;
+};
+
+// A whole fresh program with scripted dialogs and the recording sound player. The log
+// receives, in order, every field handler as it starts and every dialog as it opens.
+class ProgramFixture
+{
+public:
+    explicit ProgramFixture(const ProgramSetup &setup);
+    explicit ProgramFixture(const QString &decimalSeparator = QStringLiteral(","))
+        : ProgramFixture(ProgramSetup {decimalSeparator})
+    { }
+    ~ProgramFixture();
+    ProgramFixture(const ProgramFixture &) = delete;
+    ProgramFixture &operator=(const ProgramFixture &) = delete;
+
+    // The user's actions on the real widgets.
+    static void typeKeys(QWidget *widget, const QString &text); // key by key
+    void replaceText(QLineEdit *field, const QString &text); // select all, type key by key
+    void pasteOver(QLineEdit *field, const QString &text); // select all, paste at once
+    void deleteAll(QLineEdit *field);
+    void click(QAbstractButton *button);
+    void pickSelectorItem(const QString &item);
+    void typeIntoSelector(const QString &text); // replaces the selector's whole text
+
+    // The start values of the "Lissajou" and "Sinus" panels, with the selector naming the kind,
+    // as a loaded value file sets them.
+    void selectWithStartValues(const QString &selectorText);
+
+    QStringList errorTexts() const { return boxTexts(ScriptedDialogs::Box::Kind::Error); }
+    QStringList messageTexts() const { return boxTexts(ScriptedDialogs::Box::Kind::Message); }
+    QStringList boxTexts(ScriptedDialogs::Box::Kind kind) const;
+
+    // A name in the working folder of this program.
+    QString folderPath(const char *name) const;
+    // The file's bytes; empty when it cannot be read.
+    static std::string fileBytes(const QString &path);
+
+    static bool waitCursorShown();
+    // Lets the event loop run until the condition holds or two seconds have passed.
+    template<class Condition>
+    static bool waitFor(Condition condition)
+    {
+        QDeadlineTimer deadline(2000);
+        while (!condition() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return condition();
+    }
+
+    std::optional<ScopedWorkingFolder> workingFolder;
+    ScriptedDialogs dialogs;
+    RecordingSoundPlayer player;
+    Program program;
+    TForm1 &form;
+    CurveParameters &p;
+    std::vector<std::string> log;
+};
+
+class ProgramTest : public ::testing::Test, public ProgramFixture
+{
+protected:
+    using ProgramFixture::ProgramFixture;
+};
+
+} // namespace oszibel::testing

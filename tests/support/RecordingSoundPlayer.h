@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/sound/SoundPlayer.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+namespace oszibel::testing {
+
+// The sound player of every test: it keeps each image it is given and whether the wait cursor
+// was up while it played. Its sounds are over at once, unless playUntilStopped() makes them
+// last like a sound of an hour.
+class RecordingSoundPlayer : public SoundPlayer
+{
+public:
+    struct Played
+    {
+        std::vector<std::uint8_t> image;
+        bool waitCursor; // the wait cursor was up while the sound played
+    };
+
+    // From now on a sound plays until it is stopped. So that a program that cannot stop it
+    // does not hang its test, it ends by itself after `longest`, which the counts then tell
+    // apart from a stop.
+    void playUntilStopped(std::chrono::milliseconds longest = std::chrono::seconds(5))
+    {
+        m_longest = longest;
+    }
+
+    void playWave(std::span<const std::uint8_t> image) override { playWaveUntil(image, {}); }
+
+    void playWaveUntil(std::span<const std::uint8_t> image, std::stop_token stop) override
+    {
+        const QCursor *cursor = QApplication::overrideCursor();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            played.push_back({{image.begin(), image.end()},
+                              cursor != nullptr && cursor->shape() == Qt::WaitCursor});
+        }
+        // Told on the playing thread, once the sound has begun.
+        if (onPlay)
+            onPlay();
+        if (!m_longest)
+            return;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait_for(lock, stop, *m_longest, [] { return false; });
+        if (stop.stop_requested())
+            ++stopped;
+        else
+            ++ranOut;
+    }
+
+    std::vector<Played> played;
+    std::function<void()> onPlay;
+    // Of the sounds that play until stopped: how many were stopped, how many ended by
+    // themselves.
+    std::atomic<int> stopped {0};
+    std::atomic<int> ranOut {0};
+
+private:
+    std::optional<std::chrono::milliseconds> m_longest;
+    std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+};
+
+} // namespace oszibel::testing
