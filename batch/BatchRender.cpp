@@ -201,7 +201,7 @@ void render(const RenderRequest &request)
         content = ReadValueFile(request.valueFile);
         kind = curveKindOf(content.kindText);
         if (kind == CurveKind::None)
-            throw ProgramError("Bitte erst eine Art auswählen");
+            throw ProgramError(std::string(NoKindMessage));
     });
 
     // Every output is prepared beside its target first and renamed over it only once all of

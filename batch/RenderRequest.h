@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture/PictureSize.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,8 +20,8 @@ struct RenderRequest
     std::optional<std::string> wave;
     std::optional<std::string> points;
     std::optional<std::string> scope;
-    int width = 1009; // the picture window's image
-    int height = 753;
+    int width = PictureWidth; // the picture window's image
+    int height = PictureHeight;
     std::uint32_t scopeRate = 48000; // frames per second
     std::optional<double> scopeSeconds; // none: the points once
 };

@@ -20,4 +20,7 @@ CurveKind curveKindOf(std::string_view selectorText);
 // The launch check: every text other than the prompt and "Anleitung" passes, typed ones too.
 bool passesLaunchCheck(std::string_view selectorText);
 
+// What a command that needs a kind says when there is none.
+inline constexpr std::string_view NoKindMessage = "Bitte erst eine Art auswählen";
+
 } // namespace oszibel
