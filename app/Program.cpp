@@ -13,9 +13,7 @@
 namespace oszibel {
 
 Program::Program(Dialogs &dialogs_, SoundPlayer &soundPlayer_, QString decimalSeparator_)
-    : dialogs(dialogs_)
-    , soundPlayer(soundPlayer_)
-    , decimalSeparator(std::move(decimalSeparator_))
+    : CurveSession(dialogs_, soundPlayer_, std::move(decimalSeparator_))
 {
     // The application title is the standard error box's caption. It is the application's
     // name rather than its display name: Qt would append a display name to every window's
@@ -23,12 +21,14 @@ Program::Program(Dialogs &dialogs_, SoundPlayer &soundPlayer_, QString decimalSe
     QCoreApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
 
     // Created in this order, each running its creation handler; the control window comes
-    // first, so that the others find it and the parameter set ready.
-    Form1 = std::make_unique<TForm1>(*this);
-    Form2 = std::make_unique<TForm2>(*this);
-    Form3 = std::make_unique<TForm3>(*this);
-    Form4 = std::make_unique<TForm4>(*this);
-    Form5 = std::make_unique<TForm5>(*this);
+    // first, so that the others find the parameter set and the selector's text ready.
+    CurveSession &session = *this;
+    Form1 = std::make_unique<TForm1>(session);
+    Form2 = std::make_unique<TForm2>(session);
+    Form3 = std::make_unique<TForm3>(session);
+    Form4 = std::make_unique<TForm4>(session);
+    Form5 = std::make_unique<TForm5>(session);
+    Form1->setShownWindows({Form2.get(), Form3.get(), Form4.get(), Form5.get()});
 }
 
 Program::~Program() = default;

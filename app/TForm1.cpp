@@ -1,6 +1,6 @@
 #include "app/TForm1.h"
 
-#include "app/Program.h"
+#include "app/CurveSession.h"
 #include "curve/CurveKind.h"
 #include "platform/qt/EventEdge.h"
 
@@ -49,14 +49,14 @@ constexpr std::array<SharedPlaceRow, 5> SharedPlace = {{
 
 } // namespace
 
-TForm1::TForm1(Program &program_)
-    : Form(program_.dialogs)
-    , SaveDialog1(program_.dialogs, Dialogs::FileMode::Save, ValueFileFilter)
-    , OpenDialog1(program_.dialogs, Dialogs::FileMode::Open, ValueFileFilter)
-    , SavePictureDialog1(program_.dialogs, Dialogs::FileMode::SavePicture, PictureFilter)
-    , ColorDialog1(program_.dialogs)
-    , program(program_)
-    , parameters(program_.parameters)
+TForm1::TForm1(CurveSession &session_)
+    : Form(session_.dialogs)
+    , SaveDialog1(session_.dialogs, Dialogs::FileMode::Save, ValueFileFilter)
+    , OpenDialog1(session_.dialogs, Dialogs::FileMode::Open, ValueFileFilter)
+    , SavePictureDialog1(session_.dialogs, Dialogs::FileMode::SavePicture, PictureFilter)
+    , ColorDialog1(session_.dialogs)
+    , session(session_)
+    , parameters(session_.parameters)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Oszibel " OSZIBEL_VERSION " Final ")
@@ -91,7 +91,7 @@ void TForm1::FormCreate()
 
 QString TForm1::selectorText() const
 {
-    return ComboBox1->currentText();
+    return session.selectorText;
 }
 
 void TForm1::setSelectorTextWithoutChange(const QString &text)
@@ -101,6 +101,7 @@ void TForm1::setSelectorTextWithoutChange(const QString &text)
 
 void TForm1::ComboBox1Change()
 {
+    session.selectorText = ComboBox1->currentText();
     parameters.KindChanged = true;
     const std::string text = selectorText().toStdString();
     for (const SharedPlaceRow &row : SharedPlace) {
@@ -125,6 +126,12 @@ void TForm1::connectSelector()
     connect(edit, &QLineEdit::editingFinished, this, [this] { m_selectorFinishingEdit = true; });
     ComboBox1->setLineEdit(edit);
     connect(edit, &QLineEdit::editingFinished, this, [this] { m_selectorFinishingEdit = false; });
+    // Every change of the text reaches the other windows, whether typed, completed, picked or
+    // set by a command. The line edit reports a typed change to us before it reports the new
+    // text, and our completion changes the text again meanwhile: the text is read as it is
+    // now, and ComboBox1Change reads it too.
+    connect(ComboBox1, &QComboBox::editTextChanged, this,
+            [this] { session.selectorText = ComboBox1->currentText(); });
     connect(ComboBox1, &QComboBox::activated, this, [this] {
         if (!m_selectorFinishingEdit)
             runEvent(dialogs(), [this] { ComboBox1Change(); });
@@ -207,7 +214,7 @@ void TForm1::SpeedButton1Click()
 
 void TForm1::SpeedButton9Click()
 {
-    program.dialogs.openWebAddress(QStringLiteral(OSZIBEL_HOMEPAGE));
+    session.dialogs.openWebAddress(QStringLiteral(OSZIBEL_HOMEPAGE));
 }
 
 // The control window is the main window: closing it, by "Exit" or the frame, ends the

@@ -15,8 +15,9 @@
 //   TForm1ValueFiles.cpp, TForm1PictureSaving.cpp  "Werte speichern"/"Werte laden" and
 //                       "Bild speichern".
 // The window computes nothing itself: the parameter set, its conversions and the curve kind
-// live in the curve library, the work in the four other windows, which it reaches through
-// Program.
+// live in the curve library, the work in the four other windows, which Program hands it. What
+// the windows share, this one included, is the CurveSession; this window keeps the selector's
+// text there up to date.
 
 #include "platform/qt/ColorDialog.h"
 #include "platform/qt/FileDialog.h"
@@ -38,7 +39,11 @@ class QToolButton;
 
 namespace oszibel {
 
-class Program;
+class CurveSession;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
 struct CurveParameters;
 struct PanelField;
 
@@ -50,8 +55,20 @@ inline constexpr char AuthorNotice[] = "(c) Oszibel-Autoren";
 class TForm1 : public Form
 {
 public:
-    explicit TForm1(Program &program);
+    // The windows that the commands show and whose pictures "Bild speichern" saves.
+    struct ShownWindows
+    {
+        TForm2 *graph = nullptr;
+        TForm3 *audio = nullptr;
+        TForm4 *picture = nullptr;
+        TForm5 *audioExport = nullptr;
+    };
+
+    explicit TForm1(CurveSession &session);
     ~TForm1() override;
+
+    // The other windows exist only after this one: they are handed over once they do.
+    void setShownWindows(const ShownWindows &windows) { m_windows = windows; }
 
     void FormCreate();
 
@@ -230,12 +247,10 @@ private:
     // Commands (TForm1Commands.cpp).
     void launch(Form &target);
     void resetRunningValues();
-    // Counter as a general decimal text.
-    QString counterText() const;
-    QString runningValuesCaption(const QString &prefix, const QString &counterText) const;
 
-    Program &program;
+    CurveSession &session;
     CurveParameters &parameters;
+    ShownWindows m_windows;
     std::function<void(std::string_view)> m_fieldHandlerObserver;
     // The user's last key in the selector deleted text: no completion for that change.
     bool m_selectorKeyDeletes = false;

@@ -3,14 +3,14 @@
 
 #include "app/TForm1.h"
 
-#include "app/Program.h"
+#include "app/CurveSession.h"
 #include "app/TForm1Panels.h"
 #include "app/TForm2.h"
 #include "app/TForm3.h"
 #include "app/TForm4.h"
 #include "app/TForm5.h"
 #include "curve/CurveKind.h"
-#include "curve/TextConversions.h"
+#include "picture/RunningValuesCaption.h"
 
 #include <QComboBox>
 
@@ -28,10 +28,9 @@ const QString MessageCaption = QStringLiteral("Oszibel 3.0");
 
 void TForm1::SpeedButton2Click()
 {
-    program.Form2->clearImage();
+    m_windows.graph->clearImage();
     resetRunningValues();
-    program.Form2->setWindowTitle(
-        runningValuesCaption(QStringLiteral("Graph von: Art: "), counterText()));
+    m_windows.graph->showCounter();
 
     // Each text that differs from the field's runs the field's handler at once.
     for (const CurveKind kind : ResetOrder) {
@@ -49,7 +48,7 @@ void TForm1::SpeedButton2Click()
 
 void TForm1::RefreshParameters()
 {
-    if (const Panel *panel = panelFor(curveKindOf(selectorText().toStdString()))) {
+    if (const Panel *panel = panelFor(session.kind())) {
         runFieldHandler(loopsField(*panel));
         if (parameters.KindChanged) {
             for (const PanelField *field : refreshOrder(*panel))
@@ -60,25 +59,11 @@ void TForm1::RefreshParameters()
     parameters.KindChanged = false;
 }
 
-QString TForm1::runningValuesCaption(const QString &prefix, const QString &counterText) const
-{
-    return prefix + selectorText() + QStringLiteral("; x: ")
-        + QString::fromStdString(integerText(parameters.X)) + QStringLiteral("; y: ")
-        + QString::fromStdString(integerText(parameters.Y)) + QStringLiteral("; Zählvariable: ")
-        + counterText;
-}
-
 void TForm1::resetRunningValues()
 {
     parameters.Counter = 0.0;
     parameters.X = 0;
     parameters.Y = 0;
-}
-
-QString TForm1::counterText() const
-{
-    return QString::fromStdString(
-        generalDecimalText(parameters.Counter, program.decimalSeparator.toStdString()));
 }
 
 void TForm1::launch(Form &target)
@@ -87,36 +72,35 @@ void TForm1::launch(Form &target)
     if (passesLaunchCheck(selectorText().toStdString()))
         target.showForm();
     else
-        program.dialogs.messageBox(QStringLiteral("Bitte erst eine Art auswählen"), MessageCaption);
+        session.dialogs.messageBox(QString::fromUtf8(NoKindMessage.data(), NoKindMessage.size()),
+                                   MessageCaption);
 }
 
 // The picture windows start from a white image and running values of 0.
 void TForm1::SpeedButton3Click()
 {
-    program.Form4->clearImage();
+    m_windows.picture->clearImage();
     resetRunningValues();
-    program.Form4->setWindowTitle(
-        runningValuesCaption(QStringLiteral("Rechene von: Art: "), QStringLiteral("0")));
-    launch(*program.Form4);
+    m_windows.picture->showRunningValues(ComputingCaptionPrefix, "0");
+    launch(*m_windows.picture);
 }
 
 void TForm1::SpeedButton7Click()
 {
-    program.Form2->clearImage();
+    m_windows.graph->clearImage();
     resetRunningValues();
-    program.Form2->setWindowTitle(
-        runningValuesCaption(QStringLiteral("Graph von: Art: "), counterText()));
-    launch(*program.Form2);
+    m_windows.graph->showCounter();
+    launch(*m_windows.graph);
 }
 
 void TForm1::SpeedButton8Click()
 {
-    launch(*program.Form3);
+    launch(*m_windows.audio);
 }
 
 void TForm1::Button1Click()
 {
-    launch(*program.Form5);
+    launch(*m_windows.audioExport);
 }
 
 } // namespace oszibel

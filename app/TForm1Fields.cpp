@@ -3,7 +3,7 @@
 
 #include "app/TForm1.h"
 
-#include "app/Program.h"
+#include "app/CurveSession.h"
 #include "app/TForm1Panels.h"
 #include "curve/TextConversions.h"
 #include "platform/qt/EventEdge.h"
@@ -81,11 +81,13 @@ void TForm1::runFieldHandler(const PanelField &field)
         p.*(*integer) = textToInteger(edit->text().toStdString());
     } else if (const auto *number = std::get_if<FloatParameter>(&field.parameter)) {
         p.*(*number)
-            = textToFloat(edit->text().toStdString(), program.decimalSeparator.toStdString());
+            = textToFloat(edit->text().toStdString(), session.decimalSeparator.toStdString());
     } else if (const auto *colour = std::get_if<ColourParameter>(&field.parameter)) {
-        // Any text but "clBlack" asks for a colour. Writing the confirmed colour's text is a
+        // Any text but black's asks for a colour. Writing the confirmed colour's text is a
         // change of the field, so this handler runs again for it, nested, before going on.
-        if (edit->text() != QLatin1String("clBlack")) {
+        if (edit->text()
+            != QLatin1String(BlackColourText.data(),
+                             static_cast<qsizetype>(BlackColourText.size()))) {
             if (const std::optional<Color> chosen = ColorDialog1.execute())
                 setFieldText(field, QString::fromStdString(colorText(*chosen)));
         }

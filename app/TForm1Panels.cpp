@@ -87,10 +87,10 @@ constexpr PanelField LissajouFields[] = {
     integerField(&F::Edit42, "Edit42", 256, {&F::Edit29, "Edit29", "Stifbreite"}, //
                  "1", "1", &P::PenWidth, 12),
     colourField(&F::Edit43, "Edit43", 280, {&F::Edit30, "Edit30", "Farbe"}, //
-                "clBlack", "clBlack", &P::PenColor, 1),
+                BlackColourText, BlackColourText, &P::PenColor, 1),
     commentField(&F::Edit44, "Edit44", 304, {&F::Edit31, "Edit31", "Kommentare"}),
-    checkBox(&F::CheckBox4, "CheckBox4", 328, "antialyzing", Shown, &P::Antialias, 13),
-    checkBox(&F::CheckBox6, "CheckBox6", 344, "Fade", Hidden, &P::FadeOn, 14),
+    checkBox(&F::CheckBox4, "CheckBox4", 328, AntialiasText, Shown, &P::Antialias, 13),
+    checkBox(&F::CheckBox6, "CheckBox6", 344, FadeText, Hidden, &P::FadeOn, 14),
 };
 
 // "Reset" unchecks the hidden "Fade" box before the "antialyzing" box above it.
@@ -105,15 +105,15 @@ constexpr PanelField SinusFields[] = {
                "1", "1", &P::Frequency1, 5),
     floatField(&F::Edit11, "Edit11", 112, {&F::Edit6, "Edit6", "Phase"}, //
                "0", "0", &P::Phase1, 6),
-    floatField(&F::Edit12, "Edit12", 136, {&F::Edit15, "Edit15", "Fade"}, //
+    floatField(&F::Edit12, "Edit12", 136, {&F::Edit15, "Edit15", FadeText}, //
                "1", "1", &P::Fade1, 7),
     integerField(&F::Edit16, "Edit16", 160, {&F::Edit13, "Edit13", "Stiftbreite"}, //
                  "1", "1", &P::PenWidth, 8),
     colourField(&F::Edit17, "Edit17", 184, {&F::Edit14, "Edit14", "Farbe"}, //
-                "clBlack", "clBlack", &P::PenColor, 1),
+                BlackColourText, BlackColourText, &P::PenColor, 1),
     commentField(&F::Edit18, "Edit18", 208, {&F::Edit7, "Edit7", "Kommentare"}),
-    checkBox(&F::CheckBox1, "CheckBox1", 248, "Fade", Hidden, &P::FadeOn, 10),
-    checkBox(&F::CheckBox2, "CheckBox2", 232, "antialyzing", Shown, &P::Antialias, 9),
+    checkBox(&F::CheckBox1, "CheckBox1", 248, FadeText, Hidden, &P::FadeOn, 10),
+    checkBox(&F::CheckBox2, "CheckBox2", 232, AntialiasText, Shown, &P::Antialias, 9),
 };
 
 // The refresh reads "Phase2" before "Phase1" (there is no Edit65 or Edit67).
@@ -134,15 +134,15 @@ constexpr PanelField ModulierterSinusFields[] = {
                "0", "0", &P::Phase1, 8),
     floatField(&F::Edit55, "Edit55", 184, {&F::Edit61, "Edit61", "Phase2"}, //
                "0", "0", &P::Phase2, 7),
-    floatField(&F::Edit66, "Edit66", 208, {&F::Edit54, "Edit54", "Fade"}, //
+    floatField(&F::Edit66, "Edit66", 208, {&F::Edit54, "Edit54", FadeText}, //
                "1", "1", &P::Fade1, 9),
     integerField(&F::Edit68, "Edit68", 232, {&F::Edit56, "Edit56", "Stiftbreite"}, //
                  "1", "1", &P::PenWidth, 10),
     colourField(&F::Edit69, "Edit69", 256, {&F::Edit57, "Edit57", "Farbe"}, //
-                "clBlack", "clBlack", &P::PenColor, 11),
+                BlackColourText, BlackColourText, &P::PenColor, 11),
     commentField(&F::Edit70, "Edit70", 280, {&F::Edit58, "Edit58", "Kommentare"}),
-    checkBox(&F::CheckBox7, "CheckBox7", 304, "antialyzing", Shown, &P::Antialias, 12),
-    checkBox(&F::CheckBox8, "CheckBox8", 320, "Fade", Hidden, &P::FadeOn, 13),
+    checkBox(&F::CheckBox7, "CheckBox7", 304, AntialiasText, Shown, &P::Antialias, 12),
+    checkBox(&F::CheckBox8, "CheckBox8", 320, FadeText, Hidden, &P::FadeOn, 13),
 };
 
 std::vector<const PanelField *> sortedBy(const Panel &panel, int PanelField::*key)

@@ -36,6 +36,13 @@ using FlagParameter = bool CurveParameters::*;
 using FieldParameter = std::variant<std::monostate, IntegerParameter, FloatParameter,
                                     ColourParameter, FlagParameter>;
 
+// Texts that every panel shows: the pen colour each starts and resets with, which is also the
+// one text a colour field takes without asking for a colour, and the fading and smoothing
+// check boxes' captions (the fading one also labels a field).
+inline constexpr std::string_view BlackColourText = "clBlack";
+inline constexpr std::string_view FadeText = "Fade";
+inline constexpr std::string_view AntialiasText = "antialyzing";
+
 // The read-only field beside a value field that names it.
 struct FieldLabel
 {

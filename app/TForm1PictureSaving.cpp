@@ -1,6 +1,5 @@
 #include "app/TForm1.h"
 
-#include "app/Program.h"
 #include "app/TForm2.h"
 #include "app/TForm4.h"
 #include "picture/PictureFile.h"
@@ -14,9 +13,9 @@ namespace oszibel {
 void TForm1::SpeedButton5Click()
 {
     if (const auto name = SavePictureDialog1.execute())
-        savePicture(program.Form2->picture(), *name);
+        savePicture(m_windows.graph->picture(), *name);
     if (const auto name = SavePictureDialog1.execute())
-        savePicture(program.Form4->picture(), program.Form4->drawing(), *name);
+        savePicture(m_windows.picture->picture(), m_windows.picture->drawing(), *name);
 }
 
 } // namespace oszibel

@@ -1,6 +1,6 @@
 #include "app/TForm1.h"
 
-#include "app/Program.h"
+#include "app/CurveSession.h"
 #include "values/ValueFile.h"
 
 #include <QFile>
@@ -30,7 +30,7 @@ void TForm1::SpeedButton4Click()
     content.sinusComment = Edit18->text().toStdString();
     content.lissajouComment = Edit44->text().toStdString();
     content.modulierterSinusComment = Edit70->text().toStdString();
-    WriteValueFile(localFileName(*name), content, program.decimalSeparator.toStdString());
+    WriteValueFile(localFileName(*name), content, session.decimalSeparator.toStdString());
 }
 
 // "Werte laden": the file's values go straight into the parameter set, its kind into the

@@ -1,13 +1,11 @@
 #include "app/TForm2.h"
 
-#include "app/Program.h"
-#include "app/TForm1.h"
+#include "app/CurveSession.h"
 #include "curve/TextConversions.h"
 #include "picture/RunningValuesCaption.h"
 #include "platform/qt/EventEdge.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -15,39 +13,17 @@ namespace oszibel {
 
 namespace {
 
-constexpr int ImageWidth = 1009;
-constexpr int ImageHeight = 753;
 constexpr int TickMilliseconds = 10;
 
 } // namespace
 
-TForm2::TForm2(Program &program)
-    : Form(program.dialogs)
-    , Image1(ImageWidth, ImageHeight)
-    , m_program(program)
+TForm2::TForm2(CurveSession &session)
+    : ImageForm(session, QStringLiteral("Graph"))
 {
-    setWindowTitle(QStringLiteral("Graph"));
-    setCursor(Qt::CrossCursor);
-    setFixedSize(ImageWidth, ImageHeight);
     Timer1 = new QTimer(this);
     Timer1->setInterval(TickMilliseconds);
     connect(Timer1, &QTimer::timeout, this, &TForm2::tick);
     FormCreate();
-}
-
-void TForm2::FormCreate()
-{
-    clearImage();
-    m_program.parameters.Counter = 0.0;
-}
-
-void TForm2::clearImage()
-{
-    Image1.setPenColor(ColorWhite);
-    Image1.setPenWidth(0);
-    Image1.setBrushColor(ColorWhite);
-    Image1.rectangle(0, 0, 1500, 1000);
-    update();
 }
 
 void TForm2::FormShow()
@@ -55,36 +31,34 @@ void TForm2::FormShow()
     showing();
 }
 
-void TForm2::showRunningValues()
+void TForm2::showCounter()
 {
-    const CurveParameters &p = m_program.parameters;
-    const std::string counter
-        = generalDecimalText(p.Counter, m_program.decimalSeparator.toStdString());
-    setWindowTitle(QString::fromStdString(runningValuesCaption(
-        GraphCaptionPrefix, m_program.Form1->selectorText().toStdString(), p.X, p.Y, counter)));
+    showRunningValues(
+        GraphCaptionPrefix,
+        generalDecimalText(m_session.parameters.Counter, m_session.decimalSeparator.toStdString()));
 }
 
 void TForm2::showing()
 {
-    showRunningValues();
+    showCounter();
     // A new animation replaces a running or paused one, also when its step is refused: the
     // refused step is in the shared values that the old one would go on with.
     Timer1->stop();
     m_paused = false;
     // A step that could never reach the end is refused here, before the timer runs.
-    m_animation.start(m_program.parameters);
+    m_animation.start(m_session.parameters);
     Timer1->start();
 }
 
 void TForm2::Timer1Timer()
 {
-    CurveParameters &p = m_program.parameters;
+    CurveParameters &p = m_session.parameters;
     // The values of the previous tick.
-    showRunningValues();
+    showCounter();
     if (!m_animation.advance(p))
         Timer1->stop();
     const auto repaint = qScopeGuard([this] { update(); });
-    m_animation.drawPoint(curveKindOf(m_program.Form1->selectorText().toStdString()), p, Image1);
+    m_animation.drawPoint(m_session.kind(), p, Image1);
 }
 
 void TForm2::tick()
@@ -120,12 +94,6 @@ void TForm2::Image1Click()
         Timer1->start();
         setWindowTitle(windowTitle() + QStringLiteral(" PLAY "));
     }
-}
-
-void TForm2::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.drawImage(0, 0, Image1.image());
 }
 
 void TForm2::mouseReleaseEvent(QMouseEvent *event)

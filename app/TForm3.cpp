@@ -1,10 +1,7 @@
 #include "app/TForm3.h"
 
+#include "app/CurveSession.h"
 #include "app/PointMemo.h"
-#include "app/Program.h"
-#include "app/TForm1.h"
-#include "audio/AudioGeneration.h"
-#include "curve/CounterLoop.h"
 #include "platform/qt/BusyCursor.h"
 #include "platform/sound/SoundPlayer.h"
 
@@ -13,7 +10,6 @@
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <exception>
 #include <thread>
@@ -21,37 +17,20 @@
 
 namespace oszibel {
 
-TForm3::TForm3(Program &program)
-    : Form(program.dialogs)
-    , m_program(program)
+TForm3::TForm3(CurveSession &session)
+    : PointListForm(session, QStringLiteral("Audio"),
+                    {"Bitte auf Kreiere klicken!", "um zu loeschen bitte klicken!"})
 {
-    setWindowTitle(QStringLiteral("Audio"));
-    setWindowFlag(Qt::Tool);
-    setFixedSize(305, 289);
-
-    Memo1 = new PointMemo(program.decimalSeparator,
-                          {"Bitte auf Kreiere klicken!", "um zu loeschen bitte klicken!"}, this);
     Memo1->setFrameShape(QFrame::NoFrame);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Memo1);
-    connect(Memo1, &PointMemo::memoClicked, this, &TForm3::Memo1Click);
 
     // The timer only hides the window after it has appeared; it rests the rest of the time,
     // so that the idle program is not woken a thousand times a second.
     Timer1 = new QTimer(this);
     Timer1->setInterval(1);
     connect(Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
-
-    FormCreate();
 }
 
 TForm3::~TForm3() = default;
-
-void TForm3::FormCreate()
-{
-    counterStart(m_program.parameters);
-}
 
 void TForm3::FormShow()
 {
@@ -75,21 +54,13 @@ void TForm3::FormShown()
     play(image.bytes());
 }
 
-WaveImage TForm3::generate()
-{
-    BusyCursor busy;
-    const CurveKind kind = curveKindOf(m_program.Form1->selectorText().toStdString());
-    return Memo1->appendLines(
-        [&](PointLines &lines) { return generateAudio(kind, m_program.parameters, lines); });
-}
-
 void TForm3::play(std::span<const std::uint8_t> image)
 {
     QEventLoop waiting;
     std::exception_ptr failure;
     std::jthread player([&](std::stop_token stop) {
         try {
-            m_program.soundPlayer.playWaveUntil(image, stop);
+            m_session.soundPlayer.playWaveUntil(image, stop);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -129,11 +100,6 @@ void TForm3::keyPressEvent(QKeyEvent *event)
         return;
     }
     Form::keyPressEvent(event);
-}
-
-void TForm3::Memo1Click()
-{
-    Memo1->clear();
 }
 
 void TForm3::Timer1Timer()

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/PointListForm.h"
 #include "audio/WaveImage.h"
-#include "platform/qt/Form.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,29 +12,23 @@ class QTimer;
 
 namespace oszibel {
 
-class PointMemo;
-class Program;
-
 // The audio window: its show handler builds the curve's WAVE image and lists every point in
 // the memo; once the window is on the screen it plays the image, and its timer then hides the
 // window again. While the sound plays the other windows wait, and closing this window or
 // pressing Escape in it ends the sound.
-class TForm3 : public Form
+class TForm3 : public PointListForm
 {
     Q_OBJECT
 
 public:
-    explicit TForm3(Program &program);
+    explicit TForm3(CurveSession &session);
     ~TForm3() override;
 
-    void FormCreate();
-    void Memo1Click();
     void Timer1Timer();
 
     // Whether a sound is playing now.
     bool playing() const { return m_sound.stop_possible(); }
 
-    PointMemo *Memo1 = nullptr;
     QTimer *Timer1 = nullptr;
 
 protected:
@@ -44,13 +38,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    WaveImage generate();
     // Plays on a thread of its own and keeps the windows painting until the sound has ended
     // or been stopped.
     void play(std::span<const std::uint8_t> image);
     void stopSound();
 
-    Program &m_program;
     // Built by the show handler, played and released once the window has appeared.
     std::optional<WaveImage> m_image;
     std::stop_source m_sound {std::nostopstate};

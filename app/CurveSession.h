@@ -1,0 +1,40 @@
+#pragma once
+
+#include "curve/CurveKind.h"
+#include "curve/CurveParameters.h"
+
+#include <QString>
+
+#include <utility>
+
+namespace oszibel {
+
+class Dialogs;
+class SoundPlayer;
+
+// What the windows share, handed to each by reference: the parameter set, the selector's text
+// (and with it the curve kind), the user's decimal separator, the dialogs and the sound
+// output. No window reads another window for any of it.
+class CurveSession
+{
+public:
+    CurveSession(Dialogs &dialogs_, SoundPlayer &soundPlayer_, QString decimalSeparator_)
+        : dialogs(dialogs_)
+        , soundPlayer(soundPlayer_)
+        , decimalSeparator(std::move(decimalSeparator_))
+    { }
+
+    // The kind the selector's text names, exactly as typed.
+    CurveKind kind() const { return curveKindOf(selectorText.toStdString()); }
+
+    CurveParameters parameters;
+    Dialogs &dialogs;
+    SoundPlayer &soundPlayer;
+    // The user's decimal separator (QLocale::system() in the program, pinned in tests).
+    const QString decimalSeparator;
+    // The control window's selector text, which it keeps up to date on every change, typed,
+    // completed, picked or set by a command.
+    QString selectorText;
+};
+
+} // namespace oszibel
