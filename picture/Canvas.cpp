@@ -1,12 +1,12 @@
 #include "picture/Canvas.h"
 
+#include "picture/LineClipping.h"
 #include "picture/LineRaster.h"
 #include "picture/ScreenColor.h"
 
 #include <QPainter>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace oszibel {
@@ -24,38 +24,10 @@ bool isNear(std::int64_t x, std::int64_t y)
     return x > -NearLimit && x < NearLimit && y > -NearLimit && y < NearLimit;
 }
 
-// Liang-Barsky: cuts the line to the box, false when nothing of it lies inside.
-bool clipLine(double &x0, double &y0, double &x1, double &y1, const PixelBox &box)
+ClipBox toClipBox(const PixelBox &box)
 {
-    const double dx = x1 - x0;
-    const double dy = y1 - y0;
-    const std::array<double, 4> p = {-dx, dx, -dy, dy};
-    const std::array<double, 4> q
-        = {x0 - static_cast<double>(box.left), static_cast<double>(box.right) - x0,
-           y0 - static_cast<double>(box.top), static_cast<double>(box.bottom) - y0};
-    double enter = 0.0;
-    double leave = 1.0;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0)
-                return false;
-            continue;
-        }
-        const double r = q[i] / p[i];
-        if (p[i] < 0.0)
-            enter = std::max(enter, r);
-        else
-            leave = std::min(leave, r);
-    }
-    if (enter > leave)
-        return false;
-    const double startX = x0;
-    const double startY = y0;
-    x0 = startX + dx * enter;
-    y0 = startY + dy * enter;
-    x1 = startX + dx * leave;
-    y1 = startY + dy * leave;
-    return true;
+    return {static_cast<double>(box.left), static_cast<double>(box.top),
+            static_cast<double>(box.right), static_cast<double>(box.bottom)};
 }
 
 } // namespace
@@ -183,7 +155,7 @@ void Canvas::drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::in
         auto fy0 = static_cast<double>(y0);
         auto fx1 = static_cast<double>(x1);
         auto fy1 = static_cast<double>(y1);
-        if (!clipLine(fx0, fy0, fx1, fy1, box))
+        if (!clipLine(fx0, fy0, fx1, fy1, toClipBox(box)))
             return;
         x0 = std::llround(fx0);
         y0 = std::llround(fy0);

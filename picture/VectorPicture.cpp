@@ -1,9 +1,9 @@
 #include "picture/VectorPicture.h"
 
+#include "picture/LineClipping.h"
 #include "picture/ScreenColor.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace oszibel {
@@ -18,43 +18,6 @@ constexpr std::int64_t NearLimit = std::int64_t {1} << 20;
 bool isNear(VectorPoint p)
 {
     return p.x > -NearLimit && p.x < NearLimit && p.y > -NearLimit && p.y < NearLimit;
-}
-
-struct Box
-{
-    double left, top, right, bottom;
-};
-
-// Liang-Barsky: cuts the line to the box, false when nothing of it lies inside.
-bool clipLine(double &x0, double &y0, double &x1, double &y1, const Box &box)
-{
-    const double dx = x1 - x0;
-    const double dy = y1 - y0;
-    const std::array<double, 4> p = {-dx, dx, -dy, dy};
-    const std::array<double, 4> q = {x0 - box.left, box.right - x0, y0 - box.top, box.bottom - y0};
-    double enter = 0.0;
-    double leave = 1.0;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0)
-                return false;
-            continue;
-        }
-        const double r = q[i] / p[i];
-        if (p[i] < 0.0)
-            enter = std::max(enter, r);
-        else
-            leave = std::min(leave, r);
-    }
-    if (enter > leave)
-        return false;
-    const double startX = x0;
-    const double startY = y0;
-    x0 = startX + dx * enter;
-    y0 = startY + dy * enter;
-    x1 = startX + dx * leave;
-    y1 = startY + dy * leave;
-    return true;
 }
 
 } // namespace
@@ -118,7 +81,7 @@ void VectorPicture::lineTo(std::int64_t x, std::int64_t y)
     // Cut to the page and a margin the pen's width cannot reach across, so the cut ends and
     // their round caps stay out of sight.
     const double margin = drawnWidth() / 2.0 + 2.0;
-    const Box box {-margin, -margin, m_width - 1 + margin, m_height - 1 + margin};
+    const ClipBox box {-margin, -margin, m_width - 1 + margin, m_height - 1 + margin};
     auto x0 = static_cast<double>(from.x);
     auto y0 = static_cast<double>(from.y);
     auto x1 = static_cast<double>(to.x);
