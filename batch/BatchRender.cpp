@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <future>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,20 +63,6 @@ constexpr const char *Help
       "Rückgabewert: 0 fertig, 1 Fehler (Meldung auf der Fehlerausgabe), 2 falscher Aufruf.\n";
 
 constexpr const char *Version = "Oszibel " OSZIBEL_VERSION "\n";
-
-// The text the error box would show for the exception being handled, without its full stop.
-std::string messageOfCurrentException()
-{
-    try {
-        throw;
-    } catch (const std::bad_alloc &) {
-        return "Out of memory";
-    } catch (const std::exception &error) {
-        return error.what();
-    } catch (...) {
-        return "Unbekannter Fehler";
-    }
-}
 
 // The parameter set as a value file leaves it when loaded right after start, with the running
 // values at 0 as the "Bild" command sets them.

@@ -1,6 +1,8 @@
 #include "curve/Errors.h"
 
 #include <array>
+#include <exception>
+#include <new>
 
 namespace oszibel {
 
@@ -24,5 +26,18 @@ FloatError::FloatError(Kind kind)
     : ProgramError(floatErrorMessage(kind))
     , m_kind(kind)
 { }
+
+std::string messageOfCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        return "Out of memory";
+    } catch (const std::exception &error) {
+        return error.what();
+    } catch (...) {
+        return "Unbekannter Fehler";
+    }
+}
 
 } // namespace oszibel

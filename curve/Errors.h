@@ -39,4 +39,9 @@ public:
     using ProgramError::ProgramError;
 };
 
+// What the error box says, without its full stop, for the exception being handled: the
+// windows and the command line report every failure alike, also a fault of a library.
+// Call only inside a catch block.
+std::string messageOfCurrentException();
+
 } // namespace oszibel

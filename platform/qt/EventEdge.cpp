@@ -1,18 +1,9 @@
 #include "platform/qt/EventEdge.h"
 
+#include "curve/Errors.h"
 #include "platform/qt/Dialogs.h"
 
-#include <exception>
-#include <new>
-
 namespace oszibel {
-
-namespace {
-
-// What the box says for a failure that carries no text of its own.
-const QString UnknownErrorMessage = QStringLiteral("Unbekannter Fehler");
-
-} // namespace
 
 bool runEvent(Dialogs &dialogs, const std::function<void()> &work)
 {
@@ -21,12 +12,8 @@ bool runEvent(Dialogs &dialogs, const std::function<void()> &work)
     try {
         work();
         return true;
-    } catch (const std::bad_alloc &) {
-        dialogs.errorBox(QStringLiteral("Out of memory"));
-    } catch (const std::exception &error) {
-        dialogs.errorBox(QString::fromUtf8(error.what()));
     } catch (...) {
-        dialogs.errorBox(UnknownErrorMessage);
+        dialogs.errorBox(QString::fromStdString(messageOfCurrentException()));
     }
     return false;
 }

@@ -56,14 +56,14 @@ snd_pcm_uframes_t played(const Device &d)
 
 void armTimer(Device &d, bool on)
 {
-    itimerspec spec {};
+    itimerspec ticks {};
     if (on) {
         const long nanoseconds = static_cast<long>(d.io.period_size * 1000000000ULL / d.io.rate);
-        spec.it_interval.tv_sec = nanoseconds / 1000000000L;
-        spec.it_interval.tv_nsec = nanoseconds % 1000000000L;
-        spec.it_value = spec.it_interval;
+        ticks.it_interval.tv_sec = nanoseconds / 1000000000L;
+        ticks.it_interval.tv_nsec = nanoseconds % 1000000000L;
+        ticks.it_value = ticks.it_interval;
     }
-    timerfd_settime(d.timer, 0, &spec, nullptr);
+    timerfd_settime(d.timer, 0, &ticks, nullptr);
 }
 
 int start(snd_pcm_ioplug_t *io)
