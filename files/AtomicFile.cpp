@@ -218,6 +218,11 @@ const std::string &PendingFile::temporaryPath() const
     return m_state->temporary.path();
 }
 
+int PendingFile::descriptor() const
+{
+    return m_state->temporary.fd();
+}
+
 void PendingFile::write(std::string_view bytes)
 {
     if (const int error = writeAll(m_state->temporary.fd(), bytes))

@@ -42,6 +42,9 @@ public:
     // The temporary file's name, for writers that open the file themselves; what they write
     // there is what commit() puts in place.
     const std::string &temporaryPath() const;
+    // The open file, readable and writable, for writers that write it themselves (positioned,
+    // as a muxer does when it goes back to fill in sizes).
+    int descriptor() const;
 
     void write(std::string_view bytes);
 
