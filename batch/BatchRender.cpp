@@ -7,6 +7,10 @@
 #include "curve/Errors.h"
 #include "files/AtomicFile.h"
 #include "files/InOutError.h"
+#include "film/BuildUpFilm.h"
+#include "film/FilmEncoder.h"
+#include "film/FilmFormat.h"
+#include "film/ScopeFilm.h"
 #include "picture/Canvas.h"
 #include "picture/PictureComputation.h"
 #include "picture/PictureFile.h"
@@ -35,6 +39,7 @@ constexpr const char *Usage
     = "Aufruf: oszibel [Qt-Optionen] [WERTE.osz]\n"
       "       oszibel render WERTE.osz [--picture BILD] [--wave KLANG] [--points PUNKTE]\n"
       "                      [--size BREITExHÖHE] [--scope KLANG [--rate RATE] [--seconds S]]\n"
+      "                      [--video FILM [--fps N] [--style buildup|scope] [--afterglow MS]]\n"
       "       oszibel --help | --version\n";
 
 constexpr const char *Help
@@ -56,6 +61,21 @@ constexpr const char *Help
       "  --seconds S       Dauer von --scope: die Punkte wiederholt, bis S Sekunden\n"
       "                    voll sind (die letzte Runde bricht mittendrin ab);\n"
       "                    ohne die Angabe einmal alle Punkte\n"
+      "  --video FILM      ein Film, Format nach der Endung: .gif (genaue Farben),\n"
+      "                    .mp4 (H.264; eine ungerade Breite oder Höhe bekommt rechts\n"
+      "                    bzw. unten eine weiße Pixelreihe dazu) oder .webm (VP9)\n"
+      "  --style buildup   (Vorgabe) das Bild von --picture entsteht Punkt für Punkt in\n"
+      "                    der Reihenfolge der Rechnung, gleichmäßig über den Film\n"
+      "                    verteilt; das letzte Filmbild ist das fertige Bild\n"
+      "  --style scope     was ein Oszilloskop im X-Y-Betrieb zeigt, während der Klang\n"
+      "                    von --scope spielt: eine helle Spur in der Stiftfarbe auf\n"
+      "                    Schwarz, mit dem Klang als Tonspur (MP4 AAC, WebM Opus;\n"
+      "                    GIF ohne Ton); --rate gilt auch hier\n"
+      "  --fps N           Bilder je Sekunde, 1 bis 120 (GIF bis 100), Vorgabe 30\n"
+      "  --afterglow MS    Nachleuchten der Oszilloskopspur: in MS Millisekunden\n"
+      "                    verblasst sie auf 37 %, 0 bis 10000, Vorgabe 50\n"
+      "                    Ein Film dauert --seconds Sekunden (höchstens 3600,\n"
+      "                    Vorgabe 10).\n"
       "Mindestens eine Ausgabe ist nötig. Alle Ausgaben werden erst geschrieben, wenn\n"
       "alles gerechnet ist; bei einem Fehler entsteht keine Datei, und die Meldung nennt\n"
       "die Datei, um die es geht.\n"
@@ -178,6 +198,91 @@ void renderPicture(CurveKind kind, const ValueFileContent &content, const Render
     }
 }
 
+// Whatever the film's encoder fails at is the film file's failure, also while the points that
+// make its frames are computed, whose own failures are the value file's.
+class FilmFileSink : public FilmSink
+{
+public:
+    FilmFileSink(FilmEncoder &encoder, std::string path)
+        : m_encoder(encoder)
+        , m_path(std::move(path))
+    { }
+
+    void addFrame(const QImage &frame) override
+    {
+        workOnFile(m_path, [&] { m_encoder.addFrame(frame); });
+    }
+    void addSound(std::span<const std::int16_t> leftRight) override
+    {
+        workOnFile(m_path, [&] { m_encoder.addSound(leftRight); });
+    }
+
+private:
+    FilmEncoder &m_encoder;
+    std::string m_path;
+};
+
+// The film of --video, encoded and written into its pending file while it is made: the
+// picture's build-up drawn from the points as they are computed, or the oscilloscope's view of
+// the scope sound, which needs all points first for the sound's scale.
+void renderFilm(CurveKind kind, const ValueFileContent &content, const RenderRequest &request,
+                const ComputeSharing &sharing, std::vector<Output> &outputs)
+{
+    const std::string &path = *request.video;
+    const double seconds = request.scopeSeconds.value_or(FilmTiming::DefaultSeconds);
+    // The request was checked: a film name and a frame count within the bound.
+    const std::int64_t frames = FilmTiming::frameCount(request.videoFps, seconds).value_or(1);
+    const bool scope = request.videoStyle == FilmStyle::Scope;
+    std::vector<ScopePoint> points;
+    if (scope) {
+        workOnFile(request.valueFile, [&] {
+            CurveParameters parameters = loadedParameters(content);
+            PictureTargets targets;
+            targets.point = [&points](std::int64_t x, std::int64_t y) {
+                points.push_back({x, y});
+            };
+            computePictureDirectly(kind, parameters, std::nullopt, targets, sharing);
+        });
+    }
+    FilmSettings settings;
+    settings.format = filmFormatFor(path).value_or(FilmFormat::Mp4);
+    settings.width = request.width;
+    settings.height = request.height;
+    settings.fps = request.videoFps;
+    const Color pen = content.parameters.PenColor;
+    settings.palette = scope ? ScopeFilm::palette(pen) : buildUpPalette(pen);
+    if (scope)
+        settings.soundRate = request.scopeRate;
+    Output output = prepareOutput(path);
+    std::optional<FilmEncoder> encoder;
+    workOnFile(path, [&] { encoder.emplace(output.file->descriptor(), path, settings); });
+    FilmFileSink sink(*encoder, path);
+    if (scope) {
+        workOnFile(path, [&] {
+            const std::uint64_t sound = FilmTiming::soundFrames(request.scopeRate, seconds);
+            const ScopeWave wave(points, request.scopeRate, sound);
+            ScopeFilmSettings look;
+            look.fps = request.videoFps;
+            look.rate = request.scopeRate;
+            look.afterglowMilliseconds = request.afterglowMilliseconds;
+            look.penColor = pen;
+            look.frames = frames;
+            ScopeFilm film(sink, request.width, request.height, look);
+            // No points, no sound: the film stays dark.
+            for (std::uint64_t frame = 0; !points.empty() && frame < sound; ++frame)
+                film.addSample(wave.left(frame), wave.right(frame));
+            film.finish();
+        });
+    } else {
+        workOnFile(request.valueFile, [&] {
+            writeBuildUpFilm(kind, loadedParameters(content), sink, request.width, request.height,
+                             frames, {}, sharing);
+        });
+    }
+    workOnFile(path, [&] { encoder->finish(); });
+    outputs.push_back(std::move(output));
+}
+
 void render(const RenderRequest &request)
 {
     ValueFileContent content;
@@ -209,6 +314,8 @@ void render(const RenderRequest &request)
     std::vector<Output> outputs;
     if (request.picture || request.points || request.scope)
         renderPicture(kind, content, request, pictureSharing, outputs);
+    if (request.video)
+        renderFilm(kind, content, request, pictureSharing, outputs);
     if (request.wave) {
         const WaveImage image = wave.get();
         writeOutput(*request.wave, image.text(), outputs);

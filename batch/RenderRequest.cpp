@@ -1,6 +1,7 @@
 #include "batch/RenderRequest.h"
 
 #include "audio/ScopeWave.h"
+#include "film/FilmFormat.h"
 
 #include <algorithm>
 #include <array>
@@ -27,6 +28,7 @@ constexpr std::array OutputOptions = {
     OutputOption {"--wave", &RenderRequest::wave},
     OutputOption {"--points", &RenderRequest::points},
     OutputOption {"--scope", &RenderRequest::scope},
+    OutputOption {"--video", &RenderRequest::video},
 };
 
 std::optional<int> parseSide(std::string_view text)
@@ -81,6 +83,123 @@ std::optional<double> parseSeconds(std::string_view text)
     return value;
 }
 
+std::optional<int> parseFps(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < FilmTiming::MinimumFps
+        || value > FilmTiming::MaximumFps)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<FilmStyle> parseStyle(std::string_view text)
+{
+    if (text == "buildup")
+        return FilmStyle::BuildUp;
+    if (text == "scope")
+        return FilmStyle::Scope;
+    return std::nullopt;
+}
+
+// Milliseconds from 0 (no afterglow) up to the maximum, with a decimal point or comma.
+std::optional<double> parseAfterglow(std::string_view text)
+{
+    std::string decimal(text);
+    std::replace(decimal.begin(), decimal.end(), ',', '.');
+    double value = 0.0;
+    const auto [end, error]
+        = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+    if (error != std::errc() || end != decimal.data() + decimal.size() || !(value >= 0.0)
+        || value > FilmTiming::MaximumAfterglowMilliseconds)
+        return std::nullopt;
+    return value;
+}
+
+// The film's own options, given at most once each.
+struct FilmOptions
+{
+    bool fps = false;
+    bool style = false;
+    bool afterglow = false;
+};
+
+// Reads --fps, --style or --afterglow into the request; false when the option is none of
+// them. A value that makes no sense leaves its message in error.
+bool parseFilmOption(std::string_view name, std::string_view value, RenderRequest &request,
+                     FilmOptions &given, std::optional<UsageError> &error)
+{
+    const auto once = [&](bool &flag) {
+        if (flag)
+            error = UsageError {"Die Option " + std::string(name) + " ist doppelt angegeben"};
+        flag = true;
+    };
+    if (name == "--fps") {
+        const auto fps = parseFps(value);
+        if (!fps) {
+            error = UsageError {"Ungültige Bildrate: " + std::string(value) + " (erlaubt "
+                                + std::to_string(FilmTiming::MinimumFps) + " bis "
+                                + std::to_string(FilmTiming::MaximumFps) + ")"};
+            return true;
+        }
+        request.videoFps = *fps;
+        once(given.fps);
+        return true;
+    }
+    if (name == "--style") {
+        const auto style = parseStyle(value);
+        if (!style) {
+            error = UsageError {"Unbekannter Filmstil: " + std::string(value)
+                                + " (erlaubt buildup oder scope)"};
+            return true;
+        }
+        request.videoStyle = *style;
+        once(given.style);
+        return true;
+    }
+    if (name == "--afterglow") {
+        const auto afterglow = parseAfterglow(value);
+        if (!afterglow) {
+            error = UsageError {
+                "Ungültiges Nachleuchten: " + std::string(value) + " (erlaubt 0 bis "
+                + std::to_string(FilmTiming::MaximumAfterglowMilliseconds) + " Millisekunden)"};
+            return true;
+        }
+        request.afterglowMilliseconds = *afterglow;
+        once(given.afterglow);
+        return true;
+    }
+    return false;
+}
+
+// What a film asks of the rest of the request, checked once the whole line is read.
+std::optional<UsageError> checkFilm(const RenderRequest &request, const FilmOptions &given)
+{
+    if (!request.video) {
+        if (given.fps || given.style || given.afterglow)
+            return UsageError {"--fps, --style und --afterglow gelten nur zusammen mit --video"};
+        return std::nullopt;
+    }
+    const auto format = filmFormatFor(*request.video);
+    if (!format)
+        return UsageError {"Unbekanntes Filmformat: " + *request.video
+                           + " (erlaubt .gif, .mp4 oder .webm)"};
+    if (given.afterglow && request.videoStyle != FilmStyle::Scope)
+        return UsageError {"--afterglow gilt nur für --style scope"};
+    const double seconds = request.scopeSeconds.value_or(FilmTiming::DefaultSeconds);
+    if (seconds > FilmTiming::MaximumSeconds)
+        return UsageError {"Ein Film dauert höchstens " + std::to_string(FilmTiming::MaximumSeconds)
+                           + " Sekunden"};
+    if (!FilmTiming::frameCount(request.videoFps, seconds))
+        return UsageError {"Zu viele Filmbilder (höchstens "
+                           + std::to_string(FilmTiming::MaximumFrames) + ")"};
+    // A GIF counts its time in hundredths of a second: faster frames would fall together.
+    if (*format == FilmFormat::Gif && request.videoFps > FilmTiming::MaximumGifFps)
+        return UsageError {"Ein GIF-Film hat höchstens " + std::to_string(FilmTiming::MaximumGifFps)
+                           + " Bilder je Sekunde"};
+    return std::nullopt;
+}
+
 // "--name value" or "--name=value".
 struct OptionValue
 {
@@ -101,6 +220,7 @@ CommandLineRequest parseRender(const std::vector<std::string_view> &arguments)
     RenderRequest request;
     bool haveValueFile = false;
     bool haveRate = false;
+    FilmOptions filmOptions;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (!argument.starts_with("--")) {
@@ -150,6 +270,12 @@ CommandLineRequest parseRender(const std::vector<std::string_view> &arguments)
             request.scopeSeconds = *seconds;
             continue;
         }
+        std::optional<UsageError> filmError;
+        if (parseFilmOption(option.name, value, request, filmOptions, filmError)) {
+            if (filmError)
+                return *filmError;
+            continue;
+        }
         bool known = false;
         for (const OutputOption &output : OutputOptions) {
             if (option.name != output.name)
@@ -165,11 +291,15 @@ CommandLineRequest parseRender(const std::vector<std::string_view> &arguments)
     }
     if (!haveValueFile)
         return UsageError {"Keine Wertedatei angegeben"};
-    if (!request.picture && !request.wave && !request.points && !request.scope)
+    if (!request.picture && !request.wave && !request.points && !request.scope && !request.video)
         return UsageError {
-            "Mindestens eine Ausgabe angeben: --picture, --wave, --points oder --scope"};
-    if ((haveRate || request.scopeSeconds) && !request.scope)
-        return UsageError {"--rate und --seconds gelten nur zusammen mit --scope"};
+            "Mindestens eine Ausgabe angeben: --picture, --wave, --points, --scope oder --video"};
+    if ((haveRate || request.scopeSeconds) && !request.scope && !request.video)
+        return UsageError {"--rate und --seconds gelten nur zusammen mit --scope oder --video"};
+    if (haveRate && !request.scope && request.videoStyle != FilmStyle::Scope)
+        return UsageError {"--rate gilt für Filme nur mit --style scope"};
+    if (const auto film = checkFilm(request, filmOptions))
+        return *film;
     // Two outputs into one file would leave only the one renamed last.
     for (std::size_t a = 0; a < OutputOptions.size(); ++a) {
         const std::optional<std::string> &first = request.*OutputOptions[a].target;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "film/FilmTiming.h"
 #include "picture/PictureSize.h"
 
 #include <cstdint>
@@ -9,10 +10,15 @@
 
 namespace oszibel {
 
+// What a film shows: the picture appearing point by point, or an oscilloscope playing the scope
+// sound.
+enum class FilmStyle { BuildUp, Scope };
+
 // "oszibel render WERTE.osz [--picture BILD] [--wave KLANG] [--points PUNKTE] [--size BxH]
-// [--scope KLANG [--rate RATE] [--seconds S]]": what the picture window, the export window and
-// the picture window's point file would give for the parameter set of a value file, and the
-// picture's points as a sound for an oscilloscope.
+// [--scope KLANG [--rate RATE] [--seconds S]] [--video FILM [--fps N] [--style buildup|scope]
+// [--afterglow MS]]": what the picture window, the export window and the picture window's point
+// file would give for the parameter set of a value file, the picture's points as a sound for an
+// oscilloscope, and a film of either.
 struct RenderRequest
 {
     std::string valueFile;
@@ -24,6 +30,12 @@ struct RenderRequest
     int height = PictureHeight;
     std::uint32_t scopeRate = 48000; // frames per second
     std::optional<double> scopeSeconds; // none: the points once
+    // A film; --seconds and --rate are the scope sound's (a film without --seconds lasts
+    // FilmTiming::DefaultSeconds).
+    std::optional<std::string> video;
+    FilmStyle videoStyle = FilmStyle::BuildUp;
+    int videoFps = FilmTiming::DefaultFps;
+    double afterglowMilliseconds = FilmTiming::DefaultAfterglowMilliseconds;
 };
 
 struct HelpRequest
