@@ -29,6 +29,7 @@ constexpr int OutputBufferSize = 1 << 16;
 // Sound tracks get enough bits that an oscilloscope's figure survives the codec.
 constexpr std::int64_t SoundBitRate = 192'000;
 constexpr int FallbackRate = 48000;
+constexpr int StagingSpare = 16; // pixels beyond each row that the converter may read
 
 // The libraries' own talk (encoder settings, statistics) stays off standard error; their
 // failures reach the user as exceptions.
@@ -210,8 +211,11 @@ struct FilmEncoder::State
     AVStream *videoStream = nullptr;
     AVFrame *videoFrame = nullptr;
     SwsContext *scaler = nullptr;
-    // MP4 pads odd sizes: the frame is copied onto a white picture of the film's size first.
-    QImage padded;
+    // The frame is copied into rows of the film's size (MP4 pads odd sizes with white) with
+    // room to spare: the converter reads whole blocks of pixels, past a row's end and past the
+    // last row.
+    std::vector<QRgb> staging;
+    std::size_t stagingStride = 0; // pixels
     std::int64_t frames = 0;
 
     AVCodecContext *sound = nullptr;
@@ -290,10 +294,9 @@ void FilmEncoder::State::openVideo(const CodecChoice &codecs)
 
     if (gif)
         return;
-    if (video->width != settings.width || video->height != settings.height) {
-        padded = QImage(video->width, video->height, QImage::Format_RGB32);
-        padded.fill(Qt::white);
-    }
+    stagingStride = static_cast<std::size_t>(video->width + StagingSpare);
+    staging.assign(stagingStride * static_cast<std::size_t>(video->height + 1),
+                   qRgb(255, 255, 255));
     // Qt's RGB32 is 0xffRRGGBB in native byte order, which is FFmpeg's RGB32 too.
     scaler
         = sws_getContext(video->width, video->height, AV_PIX_FMT_RGB32, video->width, video->height,
@@ -376,16 +379,12 @@ void FilmEncoder::State::convertPicture(const QImage &frame)
         std::copy(settings.palette.colors().begin(), settings.palette.colors().end(), palette);
         return;
     }
-    const QImage *source = &frame;
-    if (!padded.isNull()) {
-        for (int y = 0; y < frame.height(); ++y)
-            std::memcpy(padded.scanLine(y), frame.constScanLine(y),
-                        static_cast<std::size_t>(frame.width()) * sizeof(QRgb));
-        source = &padded;
-    }
-    const std::uint8_t *planes[1] = {source->constBits()};
-    const int strides[1] = {static_cast<int>(source->bytesPerLine())};
-    sws_scale(scaler, planes, strides, 0, source->height(), videoFrame->data, videoFrame->linesize);
+    for (int y = 0; y < frame.height(); ++y)
+        std::memcpy(staging.data() + static_cast<std::size_t>(y) * stagingStride,
+                    frame.constScanLine(y), static_cast<std::size_t>(frame.width()) * sizeof(QRgb));
+    const std::uint8_t *planes[1] = {reinterpret_cast<const std::uint8_t *>(staging.data())};
+    const int strides[1] = {static_cast<int>(stagingStride * sizeof(QRgb))};
+    sws_scale(scaler, planes, strides, 0, video->height, videoFrame->data, videoFrame->linesize);
 }
 
 // Encodes the converted sound in the encoder's frames; `all` also the last, shorter one.

@@ -110,7 +110,8 @@ void ScopeFilm::drawLine(double x0, double y0, double x1, double y1)
             plot(along, across, coverage);
     };
     const double dx = x1 - x0;
-    const double gradient = dx == 0.0 ? 1.0 : (y1 - y0) / dx;
+    // Only a single point has no length: it stays where it is.
+    const double gradient = dx == 0.0 ? 0.0 : (y1 - y0) / dx;
 
     const double firstEnd = std::round(x0);
     const double firstY = y0 + gradient * (firstEnd - x0);
