@@ -372,8 +372,8 @@ void FilmEncoder::State::convertPicture(const QImage &frame)
 {
     if (settings.format == FilmFormat::Gif) {
         settings.palette.toIndices(frame, videoFrame->data[0], videoFrame->linesize[0]);
-        // Unused entries are opaque: an entry with alpha would make the encoder treat the
-        // whole film as partly transparent.
+        // The entries beyond the film's colours, which no frame uses, are set rather than
+        // left as whatever the buffer held.
         auto *palette = reinterpret_cast<std::uint32_t *>(videoFrame->data[1]);
         std::fill(palette, palette + 256, 0xFF000000u);
         std::copy(settings.palette.colors().begin(), settings.palette.colors().end(), palette);

@@ -1,7 +1,6 @@
 #include "film/BuildUpFilm.h"
 
 #include "curve/Errors.h"
-#include "film/FilmTiming.h"
 #include "picture/Canvas.h"
 #include "picture/PictureComputation.h"
 #include "tests/film/FilmReader.h"
@@ -10,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -100,7 +100,9 @@ TEST(BuildUpFilm, FrameKShowsTheFirstPointsUpToItsShare)
                          [&](std::int64_t frame) { told.push_back(frame); });
         ASSERT_EQ(static_cast<std::int64_t>(sink.frames.size()), c.frames);
         for (std::int64_t k = 1; k <= c.frames; ++k) {
-            const std::int64_t shown = FilmTiming::pointsShown(k, points, c.frames);
+            const auto shown = static_cast<std::int64_t>(
+                std::ceil(static_cast<double>(k) * static_cast<double>(points)
+                          / static_cast<double>(c.frames)));
             SCOPED_TRACE("frame " + std::to_string(k) + " of " + std::to_string(c.frames) + ", "
                          + std::to_string(shown) + " of " + std::to_string(points) + " points");
             const QImage expected = pictureOfFirst(shown, c.kind, p);

@@ -134,8 +134,7 @@ TEST(FilmEncoder, Mp4AndWebmComeBackCloseMp4AtAnEvenSize)
         const char *codec;
         // Decibels, the picture against the frame handed in. Most of the loss is 4:2:0's: a red
         // line one pixel wide keeps only half its colour (measured: 25.9 to 26.3 dB in MP4,
-        // 24.5 to 25.0 dB in WebM; a converter that halves the luma's resolution too stays
-        // below 21 dB).
+        // 24.5 to 25.0 dB in WebM). A frame that shows the one before it falls below.
         double leastPsnr;
     } cases[] = {
         {"MP4, odd size padded", FilmFormat::Mp4, 81, 61, 82, 62, "h264", 24.5},
