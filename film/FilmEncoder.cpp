@@ -125,12 +125,22 @@ void setVideoOptions(FilmFormat format, AVCodecContext &codec, AVDictionary *&op
 {
     codec.thread_count = 0;
     if (format == FilmFormat::Mp4) {
-        av_dict_set(&options, "preset", "veryfast", 0);
+        av_dict_set(&options, "preset", getenv("XP") ? getenv("XP") : "veryfast", 0);
+        if (getenv("XT"))
+            av_dict_set(&options, "tune", getenv("XT"), 0);
+        if (getenv("XX"))
+            av_dict_set(&options, "x264-params", getenv("XX"), 0);
         av_dict_set(&options, "crf", "18", 0);
     } else if (format == FilmFormat::WebM) {
         av_dict_set(&options, "deadline", "realtime", 0);
-        av_dict_set(&options, "cpu-used", "8", 0);
+        av_dict_set(&options, "cpu-used", getenv("VC") ? getenv("VC") : "8", 0);
+        if (getenv("VT"))
+            av_dict_set(&options, "tile-columns", getenv("VT"), 0);
+        if (getenv("VH"))
+            codec.thread_count = atoi(getenv("VH"));
         av_dict_set(&options, "row-mt", "1", 0);
+        // Realtime encoding looks at no frames ahead: none need to be kept.
+        av_dict_set(&options, "lag-in-frames", "0", 0);
         av_dict_set(&options, "crf", "30", 0);
         codec.bit_rate = 0; // constant quality
     }
@@ -199,6 +209,12 @@ struct FilmEncoder::State
     void openVideo(const CodecChoice &codecs);
     void openSound(const CodecChoice &codecs, std::uint32_t rate);
     void encode(AVCodecContext *codec, AVStream *stream, const AVFrame *frame);
+    struct Rows
+    {
+        int first = 0;
+        int end = 0;
+    };
+    Rows stage(const QImage &frame);
     void convertPicture(const QImage &frame);
     void encodeSoundFrames(bool all);
 
@@ -211,11 +227,12 @@ struct FilmEncoder::State
     AVStream *videoStream = nullptr;
     AVFrame *videoFrame = nullptr;
     SwsContext *scaler = nullptr;
-    // The frame is copied into rows of the film's size (MP4 pads odd sizes with white) with
-    // room to spare: the converter reads whole blocks of pixels, past a row's end and past the
-    // last row.
+    // The frame before, in rows of the film's size (MP4 pads odd sizes with white) with room
+    // to spare: the converter reads whole blocks of pixels, past a row's end and past the last
+    // row. A build-up often shows the same picture for many frames; those are converted once.
     std::vector<QRgb> staging;
     std::size_t stagingStride = 0; // pixels
+    bool staged = false;
     std::int64_t frames = 0;
 
     AVCodecContext *sound = nullptr;
@@ -292,11 +309,11 @@ void FilmEncoder::State::openVideo(const CodecChoice &codecs)
     videoFrame->height = video->height;
     check(av_frame_get_buffer(videoFrame, 0), "Bild anlegen");
 
-    if (gif)
-        return;
     stagingStride = static_cast<std::size_t>(video->width + StagingSpare);
     staging.assign(stagingStride * static_cast<std::size_t>(video->height + 1),
                    qRgb(255, 255, 255));
+    if (gif)
+        return;
     // Qt's RGB32 is 0xffRRGGBB in native byte order, which is FFmpeg's RGB32 too.
     scaler
         = sws_getContext(video->width, video->height, AV_PIX_FMT_RGB32, video->width, video->height,
@@ -368,10 +385,37 @@ void FilmEncoder::State::encode(AVCodecContext *codec, AVStream *stream, const A
     }
 }
 
+// Copies the frame's rows that differ from the frame before and returns where they lie:
+// from the first to the last changed row, empty when none changed. The converted picture of the
+// frame before is still in the encoder's frame: the encoder either copied it or the frame was
+// copied, contents and all, to be writable again.
+FilmEncoder::State::Rows FilmEncoder::State::stage(const QImage &frame)
+{
+    Rows changed {-1, 0};
+    const auto rowBytes = static_cast<std::size_t>(frame.width()) * sizeof(QRgb);
+    for (int y = 0; y < frame.height(); ++y) {
+        QRgb *row = staging.data() + static_cast<std::size_t>(y) * stagingStride;
+        if (!staged || std::memcmp(row, frame.constScanLine(y), rowBytes) != 0) {
+            std::memcpy(row, frame.constScanLine(y), rowBytes);
+            if (changed.first < 0)
+                changed.first = y;
+            changed.end = y + 1;
+        }
+    }
+    staged = true;
+    if (changed.first < 0)
+        return {0, 0};
+    return changed;
+}
+
 void FilmEncoder::State::convertPicture(const QImage &frame)
 {
+    const Rows changed = stage(frame);
+    if (changed.first >= changed.end)
+        return;
     if (settings.format == FilmFormat::Gif) {
-        settings.palette.toIndices(frame, videoFrame->data[0], videoFrame->linesize[0]);
+        settings.palette.toIndices(frame, videoFrame->data[0], videoFrame->linesize[0],
+                                   changed.first, changed.end);
         // The entries beyond the film's colours, which no frame uses, are set rather than
         // left as whatever the buffer held.
         auto *palette = reinterpret_cast<std::uint32_t *>(videoFrame->data[1]);
@@ -379,9 +423,6 @@ void FilmEncoder::State::convertPicture(const QImage &frame)
         std::copy(settings.palette.colors().begin(), settings.palette.colors().end(), palette);
         return;
     }
-    for (int y = 0; y < frame.height(); ++y)
-        std::memcpy(staging.data() + static_cast<std::size_t>(y) * stagingStride,
-                    frame.constScanLine(y), static_cast<std::size_t>(frame.width()) * sizeof(QRgb));
     const std::uint8_t *planes[1] = {reinterpret_cast<const std::uint8_t *>(staging.data())};
     const int strides[1] = {static_cast<int>(stagingStride * sizeof(QRgb))};
     sws_scale(scaler, planes, strides, 0, video->height, videoFrame->data, videoFrame->linesize);

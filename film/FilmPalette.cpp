@@ -1,6 +1,8 @@
 #include "film/FilmPalette.h"
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace oszibel {
 
@@ -71,20 +73,32 @@ std::uint8_t FilmPalette::indexOf(QRgb color) const
     return found != m_index.end() ? found->second : nearest(color);
 }
 
-void FilmPalette::toIndices(const QImage &image, std::uint8_t *indices, std::ptrdiff_t stride) const
+void FilmPalette::toIndices(const QImage &image, std::uint8_t *indices, std::ptrdiff_t stride,
+                            int firstRow, int endRow) const
 {
-    if (image.width() == 0)
+    const int width = image.width();
+    const int first = std::max(firstRow, 0);
+    const int end = endRow < 0 ? image.height() : std::min(endRow, image.height());
+    if (width == 0 || first >= end)
         return;
-    // Frames are mostly runs of one colour: a pixel like the one before costs a comparison.
-    for (int y = 0; y < image.height(); ++y) {
+    // Frames are mostly runs of one colour, and a curve's pixels alternate between two: a
+    // pixel like the one before, or like the colour before that, costs a comparison or two.
+    QRgb last = reinterpret_cast<const QRgb *>(image.constScanLine(first))[0];
+    std::uint8_t lastIndex = indexOf(last);
+    QRgb other = last;
+    std::uint8_t otherIndex = lastIndex;
+    for (int y = first; y < end; ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         std::uint8_t *out = indices + y * stride;
-        QRgb last = row[0];
-        std::uint8_t lastIndex = indexOf(last);
-        for (int x = 0; x < image.width(); ++x) {
-            if (row[x] != last) {
-                last = row[x];
-                lastIndex = indexOf(last);
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = row[x];
+            if (pixel != last) {
+                std::swap(last, other);
+                std::swap(lastIndex, otherIndex);
+                if (pixel != last) {
+                    last = pixel;
+                    lastIndex = indexOf(pixel);
+                }
             }
             out[x] = lastIndex;
         }

@@ -30,8 +30,10 @@ public:
     // The entry of a colour: its own, or for a colour the palette lacks the nearest one.
     std::uint8_t indexOf(QRgb color) const;
 
-    // The image's pixels as entries, one byte each, rows `stride` bytes apart.
-    void toIndices(const QImage &image, std::uint8_t *indices, std::ptrdiff_t stride) const;
+    // The image's pixels as entries, one byte each, rows `stride` bytes apart; only the rows
+    // from firstRow up to endRow (all of them when endRow is negative).
+    void toIndices(const QImage &image, std::uint8_t *indices, std::ptrdiff_t stride,
+                   int firstRow = 0, int endRow = -1) const;
 
 private:
     std::uint8_t nearest(QRgb color) const;

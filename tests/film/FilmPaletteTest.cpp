@@ -53,5 +53,26 @@ TEST(FilmPalette, AnImagesColoursAreItsPalette)
     EXPECT_EQ(indices, expected);
 }
 
+TEST(FilmPalette, OnlyTheRowsAskedFor)
+{
+    // A row that alternates between three colours, twice, below a white one.
+    QImage image(6, 3, QImage::Format_RGB32);
+    image.fill(White);
+    const QRgb pattern[] = {Red, White, Red, Black, White, Black};
+    for (int x = 0; x < 6; ++x) {
+        image.setPixel(x, 1, pattern[x]);
+        image.setPixel(5 - x, 2, pattern[x]);
+    }
+    const FilmPalette palette({White, Red, Black});
+    std::vector<std::uint8_t> indices(6 * 3, 0xEE);
+    palette.toIndices(image, indices.data(), 6, 1, 3);
+    const std::vector<std::uint8_t> expected = {
+        0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, // row 0 left as it was
+        1,    0,    1,    2,    0,    2, //
+        2,    0,    2,    1,    0,    1, //
+    };
+    EXPECT_EQ(indices, expected);
+}
+
 } // namespace
 } // namespace oszibel
