@@ -125,19 +125,13 @@ void setVideoOptions(FilmFormat format, AVCodecContext &codec, AVDictionary *&op
 {
     codec.thread_count = 0;
     if (format == FilmFormat::Mp4) {
-        av_dict_set(&options, "preset", getenv("XP") ? getenv("XP") : "veryfast", 0);
-        if (getenv("XT"))
-            av_dict_set(&options, "tune", getenv("XT"), 0);
-        if (getenv("XX"))
-            av_dict_set(&options, "x264-params", getenv("XX"), 0);
+        // The fastest preset: on pictures of thin lines it also keeps the most detail at the
+        // same quality setting, for files about half as large again as "veryfast" makes.
+        av_dict_set(&options, "preset", "ultrafast", 0);
         av_dict_set(&options, "crf", "18", 0);
     } else if (format == FilmFormat::WebM) {
         av_dict_set(&options, "deadline", "realtime", 0);
-        av_dict_set(&options, "cpu-used", getenv("VC") ? getenv("VC") : "8", 0);
-        if (getenv("VT"))
-            av_dict_set(&options, "tile-columns", getenv("VT"), 0);
-        if (getenv("VH"))
-            codec.thread_count = atoi(getenv("VH"));
+        av_dict_set(&options, "cpu-used", "8", 0);
         av_dict_set(&options, "row-mt", "1", 0);
         // Realtime encoding looks at no frames ahead: none need to be kept.
         av_dict_set(&options, "lag-in-frames", "0", 0);
