@@ -335,8 +335,13 @@ void FilmEncoder::State::openSound(const CodecChoice &codecs, std::uint32_t rate
     sound->thread_count = 0;
     if (container->oformat->flags & AVFMT_GLOBALHEADER)
         sound->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    check(avcodec_open2(sound, encoder, nullptr),
-          (std::string(codecs.soundName) + "-Encoder öffnen").c_str());
+    AVDictionary *options = nullptr;
+    // FFmpeg's own AAC encoder searches long for the best coding by default; its fast search
+    // keeps an oscilloscope's figure as well.
+    av_dict_set(&options, "aac_coder", "fast", 0);
+    const int opened = avcodec_open2(sound, encoder, &options);
+    av_dict_free(&options);
+    check(opened, (std::string(codecs.soundName) + "-Encoder öffnen").c_str());
 
     soundStream = avformat_new_stream(container, nullptr);
     if (soundStream == nullptr)

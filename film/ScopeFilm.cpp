@@ -13,6 +13,7 @@ namespace oszibel {
 namespace {
 
 constexpr double FullScale = 32768.0;
+constexpr float Dark = 0.5f / 255.0f;
 
 double fractionOf(double value)
 {
@@ -75,14 +76,19 @@ ScopeFilm::ScopeFilm(FilmSink &sink, int width, int height, const ScopeFilmSetti
     , m_decay(static_cast<float>(decayPerFrame(settings.fps, settings.afterglowMilliseconds)))
     , m_glow(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0.0f)
     , m_shades(palette(settings.penColor).colors())
+    , m_rowLit(static_cast<std::size_t>(std::max(height, 0)), false)
+    , m_rowShown(static_cast<std::size_t>(std::max(height, 0)), false)
     , m_frame(width, height, QImage::Format_RGB32)
     , m_nextFrameStart(FilmTiming::firstSoundFrameOf(1, settings.fps, settings.rate))
-{ }
+{
+    m_frame.fill(m_shades.front());
+}
 
 void ScopeFilm::plot(int x, int y, double coverage)
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return;
+    m_rowLit[static_cast<std::size_t>(y)] = true;
     float &glow = m_glow[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width)
                          + static_cast<std::size_t>(x)];
     // The beam adds light where it passes more than once, up to full brightness.
@@ -159,17 +165,31 @@ void ScopeFilm::endFrame()
 {
     m_sink.addSound(m_sound);
     m_sound.clear();
+    // The frame shows the light as it is; then the next frame's begins with it faded by one
+    // frame's time. Light below half a step of brightness shows as black and is put out:
+    // fading on, it would become a number too small for the processor's fast arithmetic. Rows
+    // without light stay black and cost nothing.
     for (int row = 0; row < m_height; ++row) {
-        const float *glow
-            = m_glow.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width);
+        const auto index = static_cast<std::size_t>(row);
         auto *pixels = reinterpret_cast<QRgb *>(m_frame.scanLine(row));
-        for (int column = 0; column < m_width; ++column)
+        if (!m_rowLit[index]) {
+            if (m_rowShown[index])
+                std::fill(pixels, pixels + m_width, m_shades.front());
+            m_rowShown[index] = false;
+            continue;
+        }
+        float *glow = m_glow.data() + index * static_cast<std::size_t>(m_width);
+        bool stillLit = false;
+        for (int column = 0; column < m_width; ++column) {
             pixels[column] = m_shades[static_cast<std::size_t>(glow[column] * 255.0f + 0.5f)];
+            const float faded = glow[column] * m_decay;
+            glow[column] = faded < Dark ? 0.0f : faded;
+            stillLit = stillLit || faded >= Dark;
+        }
+        m_rowShown[index] = true;
+        m_rowLit[index] = stillLit;
     }
     m_sink.addFrame(m_frame);
-    // The next frame begins with this one's light, faded by one frame's time.
-    for (float &glow : m_glow)
-        glow *= m_decay;
     ++m_frameIndex;
     m_nextFrameStart
         = FilmTiming::firstSoundFrameOf(m_frameIndex + 1, m_settings.fps, m_settings.rate);

@@ -65,6 +65,8 @@ private:
     float m_decay;
     std::vector<float> m_glow; // the phosphor's brightness per pixel, 0 to 1
     std::vector<QRgb> m_shades; // the palette: brightness in 256 steps
+    std::vector<bool> m_rowLit; // any light left in the row
+    std::vector<bool> m_rowShown; // the frame's row shows any
     QImage m_frame;
     std::vector<std::int16_t> m_sound; // this frame's samples, left and right in turn
     std::int64_t m_frameIndex = 0;

@@ -345,8 +345,8 @@ TEST_F(FilmRender, TheScopeFilmsSoundIsTheScopeSound)
     {
         const char *name;
         const char *film;
-        double leastSnr; // decibels; measured 31.4 (AAC) and 38.8 (Opus)
-    } cases[] = {{"AAC in MP4", "oszi.mp4", 28.0}, {"Opus in WebM", "oszi.webm", 35.0}};
+        double leastSnr; // decibels; measured 37.9 (AAC) and 38.8 (Opus)
+    } cases[] = {{"AAC in MP4", "oszi.mp4", 34.0}, {"Opus in WebM", "oszi.webm", 35.0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const ProcessResult run = render({"--scope", "oszi.wav", "--video", c.film, "--style",
