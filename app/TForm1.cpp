@@ -26,6 +26,7 @@ const QString PictureFilter = QStringLiteral(
     "All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf|"
     "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
     "Icons (*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf|"
+    "GIF-Film (*.gif)|*.gif|MP4-Film (*.mp4)|*.mp4|WebM-Film (*.webm)|*.webm|"
     "Alle Dateien|*.*");
 
 // Which control of the shared place each selector text shows; any other text changes

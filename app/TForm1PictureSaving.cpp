@@ -1,21 +1,80 @@
 #include "app/TForm1.h"
 
+#include "app/CurveSession.h"
 #include "app/TForm2.h"
 #include "app/TForm4.h"
+#include "film/FilmFile.h"
+#include "film/FilmFormat.h"
+#include "film/FilmTiming.h"
 #include "picture/PictureFile.h"
+#include "platform/qt/Dialogs.h"
+
+#include <QFile>
 
 namespace oszibel {
+
+namespace {
+
+// The user pressed the progress dialog's stop button.
+struct FilmStopped
+{ };
+
+std::string filePath(const QString &name)
+{
+    return QFile::encodeName(name).toStdString();
+}
+
+bool namesFilm(const QString &name)
+{
+    return filmFormatFor(filePath(name)).has_value();
+}
+
+// The picture window's curve appearing point by point, 10 s at 30 frames a second, with a
+// progress dialog whose stop button ends it without a file. A window that holds no curve
+// (cleared, never shown) has only its white image to show, as a film of one frame.
+void saveFilmOfPicture(TForm4 &window, Dialogs &dialogs, const QString &name)
+{
+    const auto &source = window.pictureSource();
+    if (!source) {
+        saveStillFilm(filePath(name), window.picture());
+        return;
+    }
+    const std::int64_t frames
+        = FilmTiming::frameCount(FilmTiming::DefaultFps, FilmTiming::DefaultSeconds).value_or(1);
+    const auto progress = dialogs.progress(QStringLiteral("Film speichern: ") + name, frames);
+    try {
+        saveBuildUpFilm(filePath(name), source->kind, source->parameters, window.Image1.width(),
+                        window.Image1.height(), [&](std::int64_t frame, std::int64_t) {
+                            if (!progress->report(frame))
+                                throw FilmStopped {};
+                        });
+    } catch (const FilmStopped &) {
+        // As asked: no film, and nothing to report.
+    }
+}
+
+} // namespace
 
 // "Bild speichern": the graph window's picture, then the picture window's, each through its
 // own run of the same dialog. Cancelling skips that picture only; a failure ends the command.
 // An SVG or PDF name gets the picture window's drawing as lines and pixels; the graph window
-// keeps only its bitmap, which such a file then holds as it is.
+// keeps only its bitmap, which such a file then holds as it is. A film's name (.gif, .mp4,
+// .webm) gets the picture window's curve as it builds up, and the graph window's bitmap as a
+// film of one frame.
 void TForm1::SpeedButton5Click()
 {
-    if (const auto name = SavePictureDialog1.execute())
-        savePicture(m_windows.graph->picture(), *name);
-    if (const auto name = SavePictureDialog1.execute())
-        savePicture(m_windows.picture->picture(), m_windows.picture->drawing(), *name);
+    if (const auto name = SavePictureDialog1.execute()) {
+        if (namesFilm(*name))
+            saveStillFilm(filePath(*name), m_windows.graph->picture());
+        else
+            savePicture(m_windows.graph->picture(), *name);
+    }
+    if (const auto name = SavePictureDialog1.execute()) {
+        if (namesFilm(*name))
+            saveFilmOfPicture(*m_windows.picture, session.dialogs, *name);
+        else
+            savePicture(m_windows.picture->picture(), m_windows.picture->drawing(), *name);
+    }
 }
 
 } // namespace oszibel

@@ -28,6 +28,7 @@ TForm4::TForm4(CurveSession &session)
 void TForm4::clearImage()
 {
     m_drawing.clear();
+    m_source.reset();
     ImageForm::clearImage();
 }
 
@@ -46,6 +47,7 @@ void TForm4::FormShow()
         }
         update();
     });
+    m_source = PictureSource {m_session.kind(), m_session.parameters};
     computePicture(m_session.kind(), m_session.parameters, PointFileName,
                    PictureTargets {&Image1, &m_drawing, {}}, progress);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "app/ImageForm.h"
+#include "curve/CurveKind.h"
+#include "curve/CurveParameters.h"
 #include "picture/VectorPicture.h"
+
+#include <optional>
 
 namespace oszibel {
 
@@ -22,11 +26,22 @@ public:
     // The same picture as it was drawn, line by line and pixel by pixel.
     const VectorPicture &drawing() const { return m_drawing; }
 
+    // What the picture was computed from, so that a film can draw it again point by point:
+    // the curve kind and the parameters as the show found them, before it halved Loops.
+    // Nothing while the image is cleared.
+    struct PictureSource
+    {
+        CurveKind kind = CurveKind::None;
+        CurveParameters parameters;
+    };
+    const std::optional<PictureSource> &pictureSource() const { return m_source; }
+
 protected:
     void FormShow() override;
 
 private:
     VectorPicture m_drawing;
+    std::optional<PictureSource> m_source;
 };
 
 } // namespace oszibel

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace oszibel {
@@ -36,6 +38,20 @@ public:
 
     // Hands a web address to the desktop's default browser; the result is not examined.
     virtual void openWebAddress(const QString &address) = 0;
+
+    // How far a long piece of work has come, in a modal dialog with a bar and a button that
+    // stops the work. The dialog stays while the object lives.
+    class Progress
+    {
+    public:
+        virtual ~Progress() = default;
+        // Shows `done` of the total and lets the dialog's events run; false once the user has
+        // asked to stop.
+        virtual bool report(std::int64_t done) = 0;
+    };
+
+    // A progress dialog with `text` above a bar from 0 to total.
+    virtual std::unique_ptr<Progress> progress(const QString &text, std::int64_t total) = 0;
 };
 
 } // namespace oszibel

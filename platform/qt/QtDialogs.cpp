@@ -7,9 +7,41 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QUrl>
 
 namespace oszibel {
+
+namespace {
+
+// Qt's progress dialog, modal to the whole program: while the work runs, only its stop button
+// takes input. Reporting progress lets the dialog's events run, so the button is heard.
+class QtProgress : public Dialogs::Progress
+{
+public:
+    QtProgress(const QString &text, std::int64_t total)
+        : m_dialog(text, QStringLiteral("Abbrechen"), 0, static_cast<int>(total),
+                   QApplication::activeWindow())
+    {
+        m_dialog.setWindowTitle(QApplication::applicationDisplayName());
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setMinimumDuration(0);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        m_dialog.setValue(0);
+    }
+
+    bool report(std::int64_t done) override
+    {
+        m_dialog.setValue(static_cast<int>(done));
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+} // namespace
 
 QColor QtDialogs::toQColor(Color color)
 {
@@ -81,6 +113,11 @@ std::optional<QString> QtDialogs::fileName(FileMode mode, const QString &filter,
 void QtDialogs::openWebAddress(const QString &address)
 {
     QDesktopServices::openUrl(QUrl(address));
+}
+
+std::unique_ptr<Dialogs::Progress> QtDialogs::progress(const QString &text, std::int64_t total)
+{
+    return std::make_unique<QtProgress>(text, total);
 }
 
 QStringList QtDialogs::qtNameFilters(const QString &classicFilter)

@@ -20,6 +20,7 @@ public:
     std::optional<QString> fileName(FileMode mode, const QString &filter,
                                     const QString &initialName) override;
     void openWebAddress(const QString &address) override;
+    std::unique_ptr<Progress> progress(const QString &text, std::int64_t total) override;
 
     // "Name|*.a;*.b|Other|*.*" in Qt's form "Name (*.a *.b);;Other (*)": "*.*" means every
     // file, as it does on Windows. The names are kept whole, also when they carry their own

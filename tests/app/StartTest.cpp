@@ -283,8 +283,10 @@ TEST_F(StartTest, InstructionsAndDialogFilters)
     EXPECT_EQ(form.SavePictureDialog1.mode(), Dialogs::FileMode::SavePicture);
     EXPECT_TRUE(form.SavePictureDialog1.filter().startsWith(
         "All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf|"));
-    EXPECT_TRUE(
-        form.SavePictureDialog1.filter().endsWith("|Metafiles (*.wmf)|*.wmf|Alle Dateien|*.*"));
+    EXPECT_TRUE(form.SavePictureDialog1.filter().endsWith(
+        "|Metafiles (*.wmf)|*.wmf|GIF-Film (*.gif)|*.gif|"
+        "MP4-Film (*.mp4)|*.mp4|WebM-Film (*.webm)|*.webm|"
+        "Alle Dateien|*.*"));
 }
 
 TEST_F(StartTest, HomePageButtonHandsTheAddressToTheDesktop)

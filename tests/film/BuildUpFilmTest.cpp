@@ -3,7 +3,7 @@
 #include "curve/Errors.h"
 #include "picture/Canvas.h"
 #include "picture/PictureComputation.h"
-#include "tests/film/FilmReader.h"
+#include "tests/support/FilmReader.h"
 #include "tests/film/RecordingSink.h"
 #include "tests/support/PanelStartValues.h"
 

@@ -2,7 +2,7 @@
 
 #include "files/AtomicFile.h"
 #include "film/FilmError.h"
-#include "tests/film/FilmReader.h"
+#include "tests/support/FilmReader.h"
 #include "tests/support/TestFiles.h"
 
 #include <QPainter>

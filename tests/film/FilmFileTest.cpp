@@ -3,7 +3,7 @@
 #include "curve/Errors.h"
 #include "picture/Canvas.h"
 #include "picture/PictureComputation.h"
-#include "tests/film/FilmReader.h"
+#include "tests/support/FilmReader.h"
 #include "tests/support/PanelStartValues.h"
 #include "tests/support/TestFiles.h"
 

@@ -1,7 +1,7 @@
 #include "curve/CurveKind.h"
 #include "picture/Canvas.h"
 #include "picture/PictureComputation.h"
-#include "tests/film/FilmReader.h"
+#include "tests/support/FilmReader.h"
 #include "values/ValueFile.h"
 
 #include <QDir>

@@ -15,7 +15,8 @@ namespace {
 const QString PictureFilter = QStringLiteral(
     "All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf|JPEG Image "
     "File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|Icons "
-    "(*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf|Alle Dateien|*.*");
+    "(*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf|GIF-Film "
+    "(*.gif)|*.gif|MP4-Film (*.mp4)|*.mp4|WebM-Film (*.webm)|*.webm|Alle Dateien|*.*");
 
 struct ReadBack
 {

@@ -1,9 +1,12 @@
 #include "platform/qt/QtDialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QListView>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -174,6 +177,40 @@ TEST(QtDialogs, ColoursKeepRedInTheLowestByte)
         EXPECT_EQ(QtDialogs::toQColor(c.color), c.qt);
         EXPECT_EQ(QtDialogs::fromQColor(c.qt), c.color);
     }
+}
+
+// The progress dialog is up while its object lives, shows how far the work is, and its stop
+// button is heard at the next report.
+TEST(QtDialogs, TheProgressDialogShowsTheWorkAndStopsIt)
+{
+    QtDialogs dialogs;
+    const auto shownDialog = [] {
+        QProgressDialog *shown = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QProgressDialog *>(widget);
+                dialog && dialog->isVisible())
+                shown = dialog;
+        }
+        return shown;
+    };
+    {
+        const auto progress = dialogs.progress(QStringLiteral("Film speichern: a.gif"), 300);
+        EXPECT_TRUE(progress->report(1));
+        EXPECT_TRUE(progress->report(120));
+        QProgressDialog *dialog = shownDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->labelText(), QStringLiteral("Film speichern: a.gif"));
+        EXPECT_EQ(dialog->maximum(), 300);
+        EXPECT_EQ(dialog->value(), 120);
+        EXPECT_TRUE(dialog->isModal());
+        QPushButton *stop = dialog->findChild<QPushButton *>();
+        ASSERT_NE(stop, nullptr);
+        EXPECT_EQ(stop->text(), QStringLiteral("Abbrechen"));
+        QTest::mouseClick(stop, Qt::LeftButton);
+        EXPECT_FALSE(progress->report(121));
+        EXPECT_FALSE(progress->report(300)) << "stopped stays stopped";
+    }
+    EXPECT_EQ(shownDialog(), nullptr) << "gone with its object";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 
 namespace oszibel::testing {
 
@@ -31,6 +32,8 @@ ScriptedDialogs::~ScriptedDialogs()
         << m_colorAnswers.size() << " scripted colour answer(s) were never asked for";
     EXPECT_TRUE(m_fileAnswers.empty())
         << m_fileAnswers.size() << " scripted file name answer(s) were never asked for";
+    EXPECT_TRUE(m_progressStops.empty())
+        << m_progressStops.size() << " scripted stop(s) of a progress dialog never came";
 }
 
 void ScriptedDialogs::clearRecords()
@@ -39,6 +42,7 @@ void ScriptedDialogs::clearRecords()
     m_colorDialogs.clear();
     m_fileDialogs.clear();
     m_webAddresses.clear();
+    m_progressDialogs->clear();
 }
 
 void ScriptedDialogs::tell(const QString &what)
@@ -95,6 +99,48 @@ void ScriptedDialogs::openWebAddress(const QString &address)
 {
     m_webAddresses.push_back(address);
     tell(QStringLiteral("web address"));
+}
+
+namespace {
+
+// Records the reports in the dialog's entry and stops where the script says.
+class ScriptedProgress : public Dialogs::Progress
+{
+public:
+    ScriptedProgress(std::shared_ptr<std::vector<ScriptedDialogs::ProgressRecord>> records,
+                     std::size_t entry, std::optional<std::int64_t> stopAt)
+        : m_records(std::move(records))
+        , m_entry(entry)
+        , m_stopAt(stopAt)
+    { }
+
+    bool report(std::int64_t done) override
+    {
+        if (m_entry < m_records->size())
+            (*m_records)[m_entry].reports.push_back(done);
+        return !(m_stopAt && done >= *m_stopAt);
+    }
+
+private:
+    std::shared_ptr<std::vector<ScriptedDialogs::ProgressRecord>> m_records;
+    std::size_t m_entry;
+    std::optional<std::int64_t> m_stopAt;
+};
+
+} // namespace
+
+std::unique_ptr<Dialogs::Progress> ScriptedDialogs::progress(const QString &text,
+                                                             std::int64_t total)
+{
+    m_progressDialogs->push_back({text, total, {}});
+    tell(QStringLiteral("progress dialog"));
+    std::optional<std::int64_t> stopAt;
+    if (!m_progressStops.empty()) {
+        stopAt = m_progressStops.front();
+        m_progressStops.pop_front();
+    }
+    return std::make_unique<ScriptedProgress>(m_progressDialogs, m_progressDialogs->size() - 1,
+                                              stopAt);
 }
 
 void PrintTo(const ScriptedDialogs::Box &box, std::ostream *out)

@@ -4,9 +4,11 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,6 +29,14 @@ public:
         bool operator==(const Box &) const = default;
     };
 
+    // A progress dialog as it was shown, with every report of the work.
+    struct ProgressRecord
+    {
+        QString text;
+        std::int64_t total = 0;
+        std::vector<std::int64_t> reports;
+    };
+
     struct FileRequest
     {
         FileMode mode;
@@ -44,13 +54,20 @@ public:
     void cancelColor() { m_colorAnswers.emplace_back(std::nullopt); }
     void confirmFileName(const QString &name) { m_fileAnswers.emplace_back(name); }
     void cancelFileName() { m_fileAnswers.emplace_back(std::nullopt); }
+    // The next progress dialog's stop button is pressed when the work reports `done`; without
+    // this the work runs to its end.
+    void stopProgressAt(std::int64_t done) { m_progressStops.push_back(done); }
 
     const std::vector<Box> &boxes() const { return m_boxes; }
     // The colour each colour dialog opened with.
     const std::vector<Color> &colorDialogs() const { return m_colorDialogs; }
     const std::vector<FileRequest> &fileDialogs() const { return m_fileDialogs; }
     const std::vector<QString> &webAddresses() const { return m_webAddresses; }
-    std::size_t pendingAnswers() const { return m_colorAnswers.size() + m_fileAnswers.size(); }
+    const std::vector<ProgressRecord> &progressDialogs() const { return *m_progressDialogs; }
+    std::size_t pendingAnswers() const
+    {
+        return m_colorAnswers.size() + m_fileAnswers.size() + m_progressStops.size();
+    }
 
     // Forgets what was shown (not the queued answers).
     void clearRecords();
@@ -65,6 +82,7 @@ public:
     std::optional<QString> fileName(FileMode mode, const QString &filter,
                                     const QString &initialName) override;
     void openWebAddress(const QString &address) override;
+    std::unique_ptr<Progress> progress(const QString &text, std::int64_t total) override;
 
 private:
     void tell(const QString &what);
@@ -75,6 +93,10 @@ private:
     std::vector<Color> m_colorDialogs;
     std::vector<FileRequest> m_fileDialogs;
     std::vector<QString> m_webAddresses;
+    std::deque<std::int64_t> m_progressStops;
+    // Shared with the dialogs handed out, which may outlive a cleared record.
+    std::shared_ptr<std::vector<ProgressRecord>> m_progressDialogs
+        = std::make_shared<std::vector<ProgressRecord>>();
 };
 
 // Readable failure messages in tests.

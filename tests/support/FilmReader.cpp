@@ -1,4 +1,4 @@
-#include "tests/film/FilmReader.h"
+#include "tests/support/FilmReader.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -82,12 +82,15 @@ void appendSound(const AVFrame &frame, DecodedFilm &film)
 }
 
 // Takes every frame the decoder has ready.
-void drain(Decoder &decoder, AVFrame *frame, DecodedFilm &film)
+void drain(Decoder &decoder, AVFrame *frame, const std::function<bool(int)> &keep,
+           DecodedFilm &film)
 {
     while (avcodec_receive_frame(decoder.codec, frame) == 0) {
-        if (decoder.codec->codec_type == AVMEDIA_TYPE_VIDEO)
-            film.frames.push_back(toRgb32(*frame));
-        else
+        if (decoder.codec->codec_type == AVMEDIA_TYPE_VIDEO) {
+            if (!keep || keep(film.frameCount))
+                film.frames.push_back(toRgb32(*frame));
+            ++film.frameCount;
+        } else
             appendSound(*frame, film);
         av_frame_unref(frame);
     }
@@ -95,7 +98,7 @@ void drain(Decoder &decoder, AVFrame *frame, DecodedFilm &film)
 
 } // namespace
 
-DecodedFilm decodeFilm(const std::string &path)
+DecodedFilm decodeFilm(const std::string &path, const std::function<bool(int)> &keep)
 {
     DecodedFilm film;
     AVFormatContext *container = nullptr;
@@ -122,14 +125,14 @@ DecodedFilm decodeFilm(const std::string &path)
                                                                 : nullptr;
         if (decoder != nullptr && decoder->codec != nullptr) {
             avcodec_send_packet(decoder->codec, packet);
-            drain(*decoder, frame, film);
+            drain(*decoder, frame, keep, film);
         }
         av_packet_unref(packet);
     }
     for (Decoder *decoder : {&video, &sound}) {
         if (decoder->codec != nullptr) {
             avcodec_send_packet(decoder->codec, nullptr);
-            drain(*decoder, frame, film);
+            drain(*decoder, frame, keep, film);
         }
     }
     av_frame_free(&frame);

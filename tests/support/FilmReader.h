@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,15 +17,17 @@ namespace oszibel::testing {
 struct DecodedFilm
 {
     QString videoCodec;
-    std::vector<QImage> frames;
+    std::vector<QImage> frames; // those asked for, in order
+    int frameCount = 0;
     QString soundCodec; // empty without a sound track
     int soundRate = 0;
     int soundChannels = 0;
     std::vector<float> sound;
 };
 
-// Empty codec names when the file cannot be read.
-DecodedFilm decodeFilm(const std::string &path);
+// Empty codec names when the file cannot be read. A long film of large frames keeps only the
+// frames `keep` asks for (by their index from 0), all without it.
+DecodedFilm decodeFilm(const std::string &path, const std::function<bool(int)> &keep = {});
 
 // What ffprobe says of a film, frames counted: its JSON with "streams" and "format". Nothing
 // when ffprobe is missing or fails.
