@@ -130,14 +130,23 @@ TEST_F(FilmSaving, TheGraphWindowsBitmapIsAFilmOfOneFrame)
         }
     }
 
-    // A picture window without a curve has only its white image to show.
-    dialogs.clearRecords();
-    save(std::nullopt, folderPath("leer.gif"));
-    EXPECT_TRUE(dialogs.progressDialogs().empty());
-    const DecodedFilm empty = decodeFilm(folderPath("leer.gif").toStdString());
-    EXPECT_EQ(empty.frameCount, 1);
-    ASSERT_EQ(empty.frames.size(), 1u);
-    EXPECT_TRUE(isWhite(empty.frames[0]));
+    // A picture window without a curve has only its white image to show: never shown, or
+    // cleared by a "Bild" command while it was open (which then shows nothing new).
+    const auto savesWhiteStill = [&](const char *name) {
+        SCOPED_TRACE(name);
+        dialogs.clearRecords();
+        save(std::nullopt, folderPath(name));
+        EXPECT_TRUE(dialogs.progressDialogs().empty());
+        const DecodedFilm still = decodeFilm(folderPath(name).toStdString());
+        EXPECT_EQ(still.frameCount, 1);
+        ASSERT_EQ(still.frames.size(), 1u);
+        EXPECT_TRUE(isWhite(still.frames[0]));
+    };
+    savesWhiteStill("leer.gif");
+    drawPicture();
+    program.Form1->SpeedButton3Click();
+    ASSERT_TRUE(program.Form4->isVisible());
+    savesWhiteStill("geleert.gif");
 }
 
 } // namespace
