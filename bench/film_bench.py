@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Times whole `oszibel render --video` processes: the build-up film and the oscilloscope film.
+
+Usage: bench/film_bench.py BUILD/app/oszibel [--runs N] [--only PATTERN]
+
+Every scenario is a film of 10 s at 30 frames per second (300 frames) at 1009 x 753 pixels,
+from 10^6 points. Prints per scenario the median wall time over N runs with its spread
+(min..max), the median processor time (user + system, all threads; about what the wall time
+would be on one idle core), the largest peak resident memory as the kernel reports it for the
+child, and the film's size. The runs of all scenarios alternate, so that a change in the
+machine's load falls on all of them alike. The load average before and after is printed too.
+"""
+import argparse
+import os
+import re
+import statistics
+import tempfile
+import time
+
+
+def value_file(loops, frequencies, colour="clBlack"):
+    lines = ["Lissajou", str(loops), "1", "300", "250", frequencies[0], frequencies[1], "0", "0",
+             "1", "1", "1", colour, "", "", "", "true", "false"]
+    return "".join(line + "\r\n" for line in lines).encode("cp1252")
+
+
+def run(binary, arguments, folder):
+    start = time.perf_counter()
+    pid = os.fork()
+    if pid == 0:
+        os.chdir(folder)
+        for name in ("QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"):
+            os.environ.pop(name, None)
+        os.execv(binary, [binary] + arguments)
+    _, status, usage = os.wait4(pid, 0)
+    elapsed = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise SystemExit(f"render failed: {arguments}")
+    return elapsed, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0  # s, s, MiB
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("binary")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--only", metavar="PATTERN",
+                        help="run only the scenarios whose title this regular expression finds")
+    args = parser.parse_args()
+    binary = os.path.abspath(args.binary)
+
+    # 3:2 closes after 360 points, so the figure is complete in the first frame and the other
+    # frames repeat it; 0.997:1.013 wanders and adds pixels to every frame.
+    closed = ("3", "2")
+    wandering = ("0.997", "1.013")
+    scenarios = [
+        ("build-up 3:2, GIF", closed, ["--video", "film.gif"]),
+        ("build-up 3:2, MP4", closed, ["--video", "film.mp4"]),
+        ("build-up 3:2, WebM", closed, ["--video", "film.webm"]),
+        ("build-up 0.997:1.013, GIF", wandering, ["--video", "film.gif"]),
+        ("build-up 0.997:1.013, MP4", wandering, ["--video", "film.mp4"]),
+        ("build-up 0.997:1.013, WebM", wandering, ["--video", "film.webm"]),
+        ("scope 3:2, GIF", closed, ["--video", "film.gif", "--style", "scope"]),
+        ("scope 3:2, MP4 with AAC", closed, ["--video", "film.mp4", "--style", "scope"]),
+        ("scope 3:2, WebM with Opus", closed, ["--video", "film.webm", "--style", "scope"]),
+    ]
+    chosen = [s for s in scenarios if not args.only or re.search(args.only, s[0])]
+    print(f"load average before: {' '.join(f'{v:.2f}' for v in os.getloadavg())}, "
+          f"{os.cpu_count()} cores")
+    with tempfile.TemporaryDirectory() as folder:
+        for name, frequencies in (("closed", closed), ("wandering", wandering)):
+            with open(os.path.join(folder, f"{name}.osz"), "wb") as f:
+                f.write(value_file(1_000_000, frequencies))
+        walls = [[] for _ in chosen]
+        processor = [[] for _ in chosen]
+        peaks = [[] for _ in chosen]
+        sizes = [0 for _ in chosen]
+        for _ in range(args.runs):
+            for number, (_, frequencies, options) in enumerate(chosen):
+                values = "closed.osz" if frequencies == closed else "wandering.osz"
+                elapsed, used, peak = run(binary, ["render", values] + options, folder)
+                walls[number].append(elapsed)
+                processor[number].append(used)
+                peaks[number].append(peak)
+                sizes[number] = os.path.getsize(os.path.join(folder, options[1]))
+        for number, (title, _, _) in enumerate(chosen):
+            t = walls[number]
+            print(f"{title}: median {statistics.median(t):.2f} s "
+                  f"(min {min(t):.2f}, max {max(t):.2f}, {args.runs} runs), "
+                  f"processor {statistics.median(processor[number]):.2f} s, "
+                  f"peak memory {max(peaks[number]):.0f} MiB, "
+                  f"film {sizes[number] / 1e6:.2f} MB")
+    print(f"load average after: {' '.join(f'{v:.2f}' for v in os.getloadavg())}")
+
+
+if __name__ == "__main__":
+    main()
