@@ -39,6 +39,11 @@ for package in libqt6widgets6 libqt6gui6 libqt6core6 libasound2 libc6; do
     printf '%s\n' "$depends" | tr ',' '\n' | grep -q "^ *$package\( \|$\)" \
         || fail "Depends does not name $package: $depends"
 done
+# FFmpeg's libraries carry their ABI version in the package's name (libavcodec59 on Debian 12).
+for library in libavcodec libavformat libavutil libswscale libswresample; do
+    printf '%s\n' "$depends" | tr ',' '\n' | grep -q "^ *$library[0-9][0-9]*\( \|$\)" \
+        || fail "Depends does not name $library: $depends"
+done
 [ "$(field Package)" = oszibel ] || fail "Package is $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version is $(field Version)"
 [ "$(field Section)" = science ] || fail "Section is $(field Section)"
@@ -78,6 +83,13 @@ if ! (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
     fail "the unpacked program did not render"
 elif ! file -b "$work/bild.png" | grep -q '^PNG image data, 200 x 150'; then
     fail "the unpacked program rendered: $(file -b "$work/bild.png")"
+fi
+# Films are encoded by the FFmpeg libraries the package depends on, no program is run.
+if ! (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH=/nonexistent \
+    "$program" render werte.osz --video film.mp4 --size 200x150 --seconds 1); then
+    fail "the unpacked program did not render a film"
+elif ! file -b "$work/film.mp4" | grep -qi 'MP4'; then
+    fail "the unpacked program's film is: $(file -b "$work/film.mp4")"
 fi
 
 [ "$failures" -eq 0 ] || exit 1
