@@ -3,8 +3,8 @@
 #include "curve/Errors.h"
 #include "picture/Canvas.h"
 #include "picture/PictureComputation.h"
-#include "tests/support/FilmReader.h"
 #include "tests/film/RecordingSink.h"
+#include "tests/support/FilmReader.h"
 #include "tests/support/PanelStartValues.h"
 
 #include <gtest/gtest.h>
