@@ -250,8 +250,10 @@ void renderFilm(CurveKind kind, const ValueFileContent &content, const RenderReq
     settings.fps = request.videoFps;
     const Color pen = content.parameters.PenColor;
     settings.palette = scope ? ScopeFilm::palette(pen) : buildUpPalette(pen);
-    if (scope)
+    if (scope) {
         settings.soundRate = request.scopeRate;
+        settings.padding = ScopeFilm::palette(pen).colors().front(); // its black
+    }
     Output output = prepareOutput(path);
     std::optional<FilmEncoder> encoder;
     workOnFile(path, [&] { encoder.emplace(output.file->descriptor(), path, settings); });

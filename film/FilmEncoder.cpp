@@ -305,7 +305,7 @@ void FilmEncoder::State::openVideo(const CodecChoice &codecs)
 
     stagingStride = static_cast<std::size_t>(video->width + StagingSpare);
     staging.assign(stagingStride * static_cast<std::size_t>(video->height + 1),
-                   qRgb(255, 255, 255));
+                   settings.padding);
     if (gif)
         return;
     // Qt's RGB32 is 0xffRRGGBB in native byte order, which is FFmpeg's RGB32 too.

@@ -26,6 +26,8 @@ struct FilmSettings
     FilmPalette palette;
     // MP4 and WebM: a stereo sound track whose samples come at this rate.
     std::optional<std::uint32_t> soundRate;
+    // MP4: the colour of the column or row an odd size gets, the background's.
+    QRgb padding = qRgb(255, 255, 255);
 };
 
 // One film as it is made: frames and sound go in one after the other and are converted,
@@ -35,11 +37,11 @@ struct FilmSettings
 // indexes); fileName only names it in messages.
 //
 // GIF frames keep their exact colours through the palette. MP4 is H.264 in yuv420p, which
-// needs an even width and height: an odd size gets one white column or row more, on the right
-// or at the bottom. WebM is VP9 in yuv420p at the frames' own size. The sound, stereo 16-bit
-// samples, becomes AAC in MP4 and Opus in WebM, resampled where the codec does not take the
-// rate (Opus always plays at 48000 per second). Frame k begins at k / fps seconds, the sound at
-// 0, so both run in step.
+// needs an even width and height: an odd size gets one column or row more in the padding
+// colour, on the right or at the bottom. WebM is VP9 in yuv420p at the frames' own size. The sound,
+// stereo 16-bit samples, becomes AAC in MP4 and Opus in WebM, resampled where the codec does not
+// take the rate (Opus always plays at 48000 per second). Frame k begins at k / fps seconds, the
+// sound at 0, so both run in step.
 //
 // Failures throw FilmError (the libraries' reason) or FileCreateError (writing the file).
 class FilmEncoder : public FilmSink

@@ -132,23 +132,30 @@ TEST(FilmEncoder, Mp4AndWebmComeBackCloseMp4AtAnEvenSize)
         FilmFormat format;
         int width, height;
         int filmWidth, filmHeight;
+        QRgb padding;
         const char *codec;
         // Decibels, the picture against the frame handed in. Most of the loss is 4:2:0's: a red
         // line one pixel wide keeps only half its colour (measured: 25.9 to 26.3 dB in MP4,
         // 24.5 to 25.0 dB in WebM). A frame that shows the one before it falls below.
         double leastPsnr;
     } cases[] = {
-        {"MP4, odd size padded", FilmFormat::Mp4, 81, 61, 82, 62, "h264", 24.5},
-        {"MP4, even size as it is", FilmFormat::Mp4, 80, 60, 80, 60, "h264", 24.5},
-        {"WebM, odd size as it is", FilmFormat::WebM, 81, 61, 81, 61, "vp9", 23.5},
+        {"MP4, odd size padded", FilmFormat::Mp4, 81, 61, 82, 62, qRgb(255, 255, 255), "h264",
+         24.5},
+        {"MP4, odd size padded in black", FilmFormat::Mp4, 81, 61, 82, 62, qRgb(0, 0, 0), "h264",
+         24.5},
+        {"MP4, even size as it is", FilmFormat::Mp4, 80, 60, 80, 60, qRgb(255, 255, 255), "h264",
+         24.5},
+        {"WebM, odd size as it is", FilmFormat::WebM, 81, 61, 81, 61, qRgb(255, 255, 255), "vp9",
+         23.5},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         FilmFile file(c.format == FilmFormat::Mp4 ? "film.mp4" : "film.webm");
         std::vector<QImage> frames;
         {
-            FilmEncoder encoder(file.descriptor(), file.path(),
-                                settingsOf(c.format, c.width, c.height));
+            FilmSettings settings = settingsOf(c.format, c.width, c.height);
+            settings.padding = c.padding;
+            FilmEncoder encoder(file.descriptor(), file.path(), settings);
             EXPECT_EQ(encoder.filmWidth(), c.filmWidth);
             EXPECT_EQ(encoder.filmHeight(), c.filmHeight);
             for (int k = 0; k < 8; ++k) {
@@ -174,14 +181,17 @@ TEST(FilmEncoder, Mp4AndWebmComeBackCloseMp4AtAnEvenSize)
                 EXPECT_NEAR(qGreen(back), qGreen(block.colour), 6) << std::hex << back;
                 EXPECT_NEAR(qBlue(back), qBlue(block.colour), 6) << std::hex << back;
             }
-            // The padding is white (the colour next to it bleeds in a little).
+            // The padding has its colour (the colour next to it bleeds in a little).
+            const auto padded = [&](int x, int y) {
+                EXPECT_NEAR(qGray(decoded.pixel(x, y)), qGray(c.padding), 55) << x << "," << y;
+            };
             for (int y = 0; y < c.height; y += 4) {
                 for (int x = c.width; x < c.filmWidth; ++x)
-                    EXPECT_GE(qGray(decoded.pixel(x, y)), 200) << x << "," << y;
+                    padded(x, y);
             }
             for (int x = 0; x < c.width; x += 4) {
                 for (int y = c.height; y < c.filmHeight; ++y)
-                    EXPECT_GE(qGray(decoded.pixel(x, y)), 200) << x << "," << y;
+                    padded(x, y);
             }
         }
     }

@@ -350,7 +350,7 @@ TEST_F(FilmRender, TheScopeFilmsSoundIsTheScopeSound)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const ProcessResult run = render({"--scope", "oszi.wav", "--video", c.film, "--style",
-                                          "scope", "--seconds", "1", "--size", "64x48"});
+                                          "scope", "--seconds", "1", "--size", "65x49"});
         ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
         const std::vector<float> wave = waveSamples(path("oszi.wav"));
         ASSERT_EQ(wave.size(), 2u * 48000u) << "1 s at 48000 per second, more than the points";
@@ -360,6 +360,10 @@ TEST_F(FilmRender, TheScopeFilmsSoundIsTheScopeSound)
         const Match match = bestMatch(wave, film.sound);
         EXPECT_EQ(match.lag, 0) << "the sound starts with the first frame";
         EXPECT_GE(match.snr, c.leastSnr);
+        // MP4's even size: the column and row it adds are the black of the screen.
+        const QImage &last = film.frames.back();
+        for (const QPoint corner : {QPoint(last.width() - 1, 0), QPoint(0, last.height() - 1)})
+            EXPECT_LT(qGray(last.pixel(corner)), 40) << corner.x() << "," << corner.y();
     }
 }
 
