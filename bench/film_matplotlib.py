@@ -86,7 +86,7 @@ def main():
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     print(f"load average before: {' '.join(f'{v:.2f}' for v in os.getloadavg())}, "
-          f"{os.cpu_count()} cores")
+          f"{os.cpu_count()} cores", flush=True)
     with tempfile.TemporaryDirectory() as folder:
         with open(os.path.join(folder, "werte.osz"), "wb") as f:
             f.write(value_file(args.points))
@@ -98,9 +98,11 @@ def main():
         columns = values[0::2] + MIDDLE_COLUMN + 0.5
         rows = values[1::2] + MIDDLE_ROW + 0.5
         ours, theirs = [], []
-        for _ in range(args.runs):
+        for number in range(args.runs):
             ours.append(run_ours(binary, folder))
             theirs.append(run_matplotlib(columns, rows, os.path.join(folder, "matplotlib.mp4")))
+            print(f"run {number + 1}: ours {ours[-1]:.2f} s, matplotlib {theirs[-1]:.2f} s",
+                  flush=True)
         for name, times in (("oszibel render --video", ours), ("matplotlib FuncAnimation", theirs)):
             print(f"{name}: median {statistics.median(times):.2f} s "
                   f"(min {min(times):.2f}, max {max(times):.2f}, {args.runs} runs)")
