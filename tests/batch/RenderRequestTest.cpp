@@ -55,7 +55,7 @@ TEST(RenderRequest, CommandLinesThatMakeNoSense)
          "Nur eine Wertedatei angeben: b.osz"},
         {"no output",
          {"render", "w.osz"},
-         "Mindestens eine Ausgabe angeben: --picture, --wave, --points oder --scope"},
+         "Mindestens eine Ausgabe angeben: --picture, --wave, --points, --scope oder --video"},
         {"unknown option", {"render", "w.osz", "--bild", "b.png"}, "Unbekannte Option: --bild"},
         {"option without value",
          {"render", "w.osz", "--picture"},
