@@ -454,6 +454,28 @@ std::vector<DrawingCase> drawings()
         {"looked at after every line",
          {move(10, 170), line(60, 20), look(), line(110, 170), look(), line(160, 20), look(),
           line(230, 160), look(), line(230, 160), look()}},
+        // Lines whose centres lie beside the image, then lines from near that edge into it in
+        // another colour or width: what was painted with the old pen must not come back with
+        // the new one where the new lines stay away from the edge.
+        {"above the image, then another colour from near the top",
+         {move(-20, -3), line(260, -4), penColor(0x000000FF), move(30, 1), line(210, 60)}},
+        {"below the image, then another colour from near the bottom",
+         {move(260, 183), line(-20, 184), penColor(0x000000FF), move(30, 179), line(210, 120)}},
+        {"left of the image, then another colour from near the left edge",
+         {move(-3, -20), line(-4, 200), penColor(0x000000FF), move(1, 20), line(60, 160)}},
+        {"right of the image, then another colour from near the right edge",
+         {move(243, 200), line(244, -20), penColor(0x000000FF), move(239, 20), line(180, 160)}},
+        {"around the image, then another width from near every edge",
+         {move(-3, -3), line(243, -3), line(243, 183), line(-3, 183), line(-3, -3), penWidth(5),
+          move(2, 2), line(60, 40), move(238, 178), line(180, 140), penWidth(TablePen),
+          penColor(0x000000FF), move(238, 2), line(200, 40), move(2, 178), line(40, 140)}},
+        {"above the image, looked at, a pixel on its rim, then a line from near the top",
+         {move(-20, -3), line(260, -3), look(), pixel(130, 0, 0x0000FF00), move(60, 2),
+          line(140, 40)}},
+        {"beside the top left corner, then another colour from the left margin to the top",
+         {move(-3, -3), line(-4, -4), penColor(0x000000FF), move(-4, 100), line(60, 1)}},
+        {"beside the bottom right corner, then another width from the right margin",
+         {move(243, 183), line(244, 184), penWidth(9), move(244, 80), line(180, 179)}},
     };
 }
 
