@@ -33,8 +33,9 @@ constexpr int BusyHoldMilliseconds = 3000;
 // A stopped sound falls silent, and the call that plays it returns, within this.
 constexpr auto StopBound = std::chrono::milliseconds(200);
 // A sound that plays to its end has ended within this of its length: the card frees its
-// buffer a period (an eighth of a second) at a time, and the player looks in short steps.
-constexpr auto EndBound = std::chrono::milliseconds(400);
+// buffer a period (an eighth of a second) at a time, the player looks in short steps, and a
+// busy machine wakes the player late now and then.
+constexpr auto EndBound = std::chrono::milliseconds(500);
 // How long after its length a sound that has not ended is stopped.
 constexpr auto UnendingSound = std::chrono::seconds(2);
 

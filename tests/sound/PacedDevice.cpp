@@ -7,8 +7,8 @@
 // `events` names a file that gets a line for every start and stop of the card, with the
 // moment on the steady clock (nanoseconds) and, for a stop, the frames played until then:
 // a test in the same process tells from it when the card fell silent. With `late_start` set
-// the card asks for more frames before it starts than its buffer holds, as some cards do, so
-// a writer that waits for room never gets it until it starts the card itself.
+// the card raises the start threshold it is given beyond what its buffer holds: it never
+// starts on its own, and a writer that waits for room waits for ever unless it starts it.
 //
 //   pcm_type.oszibel_paced { lib "/path/to/this/module.so" }
 //   pcm.card { type oszibel_paced file "/tmp/given.raw" events "/tmp/events.txt" }
