@@ -454,17 +454,17 @@ std::vector<DrawingCase> drawings()
         {"looked at after every line",
          {move(10, 170), line(60, 20), look(), line(110, 170), look(), line(160, 20), look(),
           line(230, 160), look(), line(230, 160), look()}},
-        // Lines whose centres lie beside the image, then lines from near that edge into it in
-        // another colour or width: what was painted with the old pen must not come back with
-        // the new one where the new lines stay away from the edge.
+        // Lines whose centres lie beside the image, then lines from beside or near that edge
+        // into it in another colour or width: what was painted with the old pen must not come
+        // back with the new one where the new lines stay away from the edge.
         {"above the image, then another colour from near the top",
          {move(-20, -3), line(260, -4), penColor(0x000000FF), move(30, 1), line(210, 60)}},
         {"below the image, then another colour from near the bottom",
          {move(260, 183), line(-20, 184), penColor(0x000000FF), move(30, 179), line(210, 120)}},
-        {"left of the image, then another colour from near the left edge",
-         {move(-3, -20), line(-4, 200), penColor(0x000000FF), move(1, 20), line(60, 160)}},
-        {"right of the image, then another colour from near the right edge",
-         {move(243, 200), line(244, -20), penColor(0x000000FF), move(239, 20), line(180, 160)}},
+        {"left of the image, then another colour from beside the left edge",
+         {move(-3, -20), line(-4, 200), penColor(0x000000FF), move(-4, 170), line(60, 20)}},
+        {"right of the image, then another colour from beside the right edge",
+         {move(243, 200), line(244, -20), penColor(0x000000FF), move(244, 170), line(180, 20)}},
         {"around the image, then another width from near every edge",
          {move(-3, -3), line(243, -3), line(243, 183), line(-3, 183), line(-3, -3), penWidth(5),
           move(2, 2), line(60, 40), move(238, 178), line(180, 140), penWidth(TablePen),
