@@ -217,11 +217,13 @@ TEST(ScopeWave, LongRepeatsAreWrittenWholeAcrossPieces)
 }
 
 // The points are asked for once per round written, unless a round is kept to be repeated;
-// either way the file is the same.
+// either way the file is the same. A round of more than a 64 KiB piece is repeated piece by
+// piece from where the last piece ended.
 TEST(ScopeWave, RoundsAreKeptOrAskedForAgain)
 {
+    constexpr std::uint64_t Points = 20'001;
     std::vector<ScopePoint> points;
-    for (std::int64_t i = 0; i < 7001; ++i)
+    for (std::int64_t i = 0; i < static_cast<std::int64_t>(Points); ++i)
         points.push_back({i % 101 - 50, (i * 37) % 89 - 44});
     const struct
     {
@@ -230,13 +232,12 @@ TEST(ScopeWave, RoundsAreKeptOrAskedForAgain)
         std::size_t keptRoundBytes;
         int rounds;
     } cases[] = {
-        {"one round is asked for once", 7001, ScopeWave::KeptRoundBytes, 1},
-        {"a round that fits is kept", 3 * 7001 + 5, ScopeWave::KeptRoundBytes, 1},
-        {"a round just fitting is kept", 3 * 7001 + 5, 4 * 7001, 1},
-        {"a round one frame too long is asked for each time", 3 * 7001 + 5, 4 * 7001 - 1, 4},
-        {"nothing kept: every round, the last one too", 2 * 7001 + 1, 0, 3},
+        {"one round is asked for once", Points, ScopeWave::KeptRoundBytes, 1},
+        {"a round that fits is kept", 3 * Points + 5, ScopeWave::KeptRoundBytes, 1},
+        {"a round just fitting is kept", 3 * Points + 5, 4 * Points, 1},
+        {"a round one frame too long is asked for each time", 3 * Points + 5, 4 * Points - 1, 4},
+        {"nothing kept: every round, the last one too", 2 * Points + 1, 0, 3},
     };
-    std::string first;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         int rounds = 0;
@@ -246,9 +247,9 @@ TEST(ScopeWave, RoundsAreKeptOrAskedForAgain)
         ASSERT_EQ(bytes.size(), 44 + 4 * c.frames);
         const ScopeWave wave = waveOf(points, 48000, c.frames);
         for (std::uint64_t i = 0; i < c.frames; ++i) {
-            const ScopePoint &p = points[i % points.size()];
+            const ScopePoint &p = points[i % Points];
             if (sampleAt(bytes, i, 0) != wave.left(p) || sampleAt(bytes, i, 1) != wave.right(p)) {
-                ADD_FAILURE() << "frame " << i << " is not point " << i % points.size();
+                ADD_FAILURE() << "frame " << i << " is not point " << i % Points;
                 break;
             }
         }
