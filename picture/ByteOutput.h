@@ -25,6 +25,9 @@ public:
 
     ByteOutput &operator<<(std::string_view text)
     {
+        // An empty view may have no data at all, which memcpy must not be given.
+        if (text.empty())
+            return *this;
         if (text.size() > BlockSize - m_used) {
             flush();
             if (text.size() >= BlockSize) {
