@@ -208,8 +208,9 @@ void vectorArguments(benchmark::internal::Benchmark *benchmark)
     benchmark->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_SvgOwnWriter)->Apply(vectorArguments);
-BENCHMARK(BM_PdfOwnWriter)->Apply(vectorArguments);
+// The PDF is compressed on a thread of its own: the processor time of the whole process counts.
+BENCHMARK(BM_SvgOwnWriter)->Apply(vectorArguments)->MeasureProcessCPUTime();
+BENCHMARK(BM_PdfOwnWriter)->Apply(vectorArguments)->MeasureProcessCPUTime();
 BENCHMARK(BM_SvgQtGenerator)->Apply(vectorArguments)->Iterations(3);
 BENCHMARK(BM_PdfQtWriter)->Apply(vectorArguments)->Iterations(3);
 
