@@ -2,9 +2,10 @@
 
 #include "app/CurveSession.h"
 #include "curve/TextConversions.h"
+#include "files/InOutError.h"
 #include "picture/PictureComputation.h"
-#include "picture/PictureSize.h"
 #include "picture/RunningValuesCaption.h"
+#include "picture/VectorPicture.h"
 #include "platform/qt/BusyCursor.h"
 
 #include <QScopeGuard>
@@ -20,14 +21,13 @@ constexpr char PointFileName[] = "temp.txt";
 
 TForm4::TForm4(CurveSession &session)
     : ImageForm(session, QStringLiteral("Bild Berechnen"))
-    , m_drawing(PictureWidth, PictureHeight)
 {
     FormCreate();
 }
 
 void TForm4::clearImage()
 {
-    m_drawing.clear();
+    m_drawn.reset();
     ImageForm::clearImage();
 }
 
@@ -35,9 +35,15 @@ void TForm4::FormShow()
 {
     const BusyCursor busy;
     PictureProgress progress;
+    const CurveKind kind = m_session.kind();
+    const CurveParameters before = m_session.parameters;
+    m_drawn.reset();
     // Nothing is painted while the passes run, so only the caption of the last iteration is
     // ever seen: it is set once, when the work ends, however it ends.
     const auto showWhereItEnded = qScopeGuard([&] {
+        // A failure of the writing pass leaves the image white.
+        if (progress.pass == PictureProgress::Pass::Drawing)
+            m_drawn = DrawnCurve {kind, before};
         if (progress.pass != PictureProgress::Pass::NotStarted) {
             showRunningValues(progress.pass == PictureProgress::Pass::Writing
                                   ? ComputingCaptionPrefix
@@ -46,8 +52,23 @@ void TForm4::FormShow()
         }
         update();
     });
-    computePicture(m_session.kind(), m_session.parameters, PointFileName,
-                   PictureTargets {&Image1, &m_drawing, {}}, progress);
+    computePicture(kind, m_session.parameters, PointFileName, Image1, progress);
+}
+
+void TForm4::drawAgain(VectorPicture &drawing) const
+{
+    if (!m_drawn)
+        return;
+    CurveParameters parameters = m_drawn->parameters;
+    try {
+        computePictureDirectly(m_drawn->kind, parameters, std::nullopt,
+                               PictureTargets {nullptr, &drawing, {}});
+    } catch (const InOutError &error) {
+        // A point beyond 32 bits ended the drawing pass where it ends this one: the image
+        // holds the points before it.
+        if (error.code() != InOutError::InvalidNumericInput)
+            throw;
+    }
 }
 
 } // namespace oszibel

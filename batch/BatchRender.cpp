@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -94,10 +95,25 @@ void writeOutput(const std::string &path, std::string_view bytes, std::vector<Ou
     outputs.push_back(std::move(output));
 }
 
-// The picture window's picture, its point file and the oscilloscope sound, all from one pass
-// over the picture's points: drawn as they are computed rather than read back from a point
-// file. The point file is only written for --points, as a file that only appears when
-// everything succeeded. A vector picture needs no bitmap, only the drawing's lines and pixels.
+// The picture's points, computed again: the picture computation gives the same points every
+// time. Nothing is drawn or written, so a point beyond 32 bits is no error here.
+void computePoints(CurveKind kind, const ValueFileContent &content, const RenderRequest &request,
+                   const ComputeSharing &sharing,
+                   const std::function<void(std::int64_t x, std::int64_t y)> &see)
+{
+    workOnFile(request.valueFile, [&] {
+        CurveParameters parameters = loadedParameters(content);
+        computePictureDirectly(kind, parameters, std::nullopt,
+                               PictureTargets {nullptr, nullptr, see}, sharing);
+    });
+}
+
+// The picture window's picture, its point file and the oscilloscope sound. One pass over the
+// picture's points draws them as they are computed, rather than reading them back from a point
+// file, and writes the point file (only for --points) and a vector picture as it goes, each
+// into a file that only appears when everything succeeded. A vector picture needs no bitmap.
+// The oscilloscope sound takes the largest |x| or |y| from that pass and computes the points
+// again for its frames, so that no output holds the points.
 void renderPicture(CurveKind kind, const ValueFileContent &content, const RenderRequest &request,
                    const ComputeSharing &sharing, std::vector<Output> &outputs)
 {
@@ -110,41 +126,47 @@ void renderPicture(CurveKind kind, const ValueFileContent &content, const Render
     const PictureFormat format = request.picture
         ? pictureFormatFor(QString::fromStdString(*request.picture))
         : PictureFormat::Bmp;
-    std::optional<Canvas> canvas;
-    std::optional<VectorPicture> drawing;
-    std::vector<ScopePoint> scopePoints;
+    std::int64_t pointCount = 0;
     std::uint64_t scopeFrames = 0;
     if (request.scope) {
         // Refused before anything is computed when the file could not hold it.
-        std::int64_t count = 0;
         workOnFile(request.valueFile,
-                   [&] { count = picturePointCount(kind, loadedParameters(content)); });
+                   [&] { pointCount = picturePointCount(kind, loadedParameters(content)); });
         workOnFile(*request.scope, [&] {
-            scopeFrames = ScopeWave::frameCount(static_cast<std::uint64_t>(count),
+            scopeFrames = ScopeWave::frameCount(static_cast<std::uint64_t>(pointCount),
                                                 request.scopeRate, request.scopeSeconds);
             ScopeWave::fileSizeFor(scopeFrames);
-            scopePoints.reserve(static_cast<std::size_t>(count));
         });
     }
+    std::optional<Output> vectorPicture;
+    std::optional<VectorPicture> drawing;
+    std::optional<Canvas> canvas;
+    if (request.picture && isVectorFormat(format)) {
+        vectorPicture = prepareOutput(*request.picture);
+        PendingFile &file = *vectorPicture->file;
+        drawing.emplace(request.width, request.height, vectorFormatOf(format),
+                        [&file, &request](std::string_view bytes) {
+                            workOnFile(*request.picture, [&] { file.write(bytes); });
+                        });
+    } else if (request.picture) {
+        canvas.emplace(request.width, request.height);
+        // Cleared like the window clears its image, but over the whole picture, whatever its
+        // size.
+        canvas->setPenColor(ColorWhite);
+        canvas->setPenWidth(0);
+        canvas->setBrushColor(ColorWhite);
+        canvas->rectangle(0, 0, request.width, request.height);
+    }
+    std::uint64_t scopeLargest = 0;
     workOnFile(request.valueFile, [&] {
         CurveParameters parameters = loadedParameters(content);
         PictureTargets targets;
-        if (request.picture && isVectorFormat(format)) {
-            drawing.emplace(request.width, request.height);
-            targets.drawing = &*drawing;
-        } else if (request.picture) {
-            canvas.emplace(request.width, request.height);
-            // Cleared like the window clears its image, but over the whole picture, whatever
-            // its size.
-            canvas->setPenColor(ColorWhite);
-            canvas->setPenWidth(0);
-            canvas->setBrushColor(ColorWhite);
-            canvas->rectangle(0, 0, request.width, request.height);
-            targets.canvas = &*canvas;
-        }
+        targets.canvas = canvas ? &*canvas : nullptr;
+        targets.drawing = drawing ? &*drawing : nullptr;
         if (request.scope) {
-            targets.point = [&scopePoints](std::int64_t x, std::int64_t y) {
-                scopePoints.push_back({x, y});
+            targets.point = [&scopeLargest](std::int64_t x, std::int64_t y) {
+                scopeLargest
+                    = std::max({scopeLargest, ScopeWave::magnitude(x), ScopeWave::magnitude(y)});
             };
         }
         try {
@@ -159,20 +181,27 @@ void renderPicture(CurveKind kind, const ValueFileContent &content, const Render
     });
     if (points)
         outputs.push_back(std::move(*points));
-    if (request.picture) {
+    if (drawing) {
+        workOnFile(*request.picture, [&] { drawing->finish(); });
+        outputs.push_back(std::move(*vectorPicture));
+    } else if (canvas) {
         QByteArray bytes;
-        workOnFile(*request.picture, [&] {
-            bytes = drawing ? encodeDrawing(*drawing, format)
-                            : encodePicture(canvas->image(), format);
-        });
+        workOnFile(*request.picture, [&] { bytes = encodePicture(canvas->image(), format); });
         writeOutput(*request.picture, {bytes.constData(), static_cast<std::size_t>(bytes.size())},
                     outputs);
     }
     if (request.scope) {
         Output output = prepareOutput(*request.scope);
         workOnFile(*request.scope, [&] {
-            const ScopeWave wave(scopePoints, request.scopeRate, scopeFrames);
-            wave.writeTo([&output](std::string_view bytes) { output.file->write(bytes); });
+            const ScopeWave wave(static_cast<std::uint64_t>(pointCount), request.scopeRate,
+                                 scopeFrames, scopeLargest);
+            wave.writeTo([&output](std::string_view bytes) { output.file->write(bytes); },
+                         [&](const std::function<void(const ScopePoint &)> &each) {
+                             computePoints(kind, content, request, sharing,
+                                           [&each](std::int64_t x, std::int64_t y) {
+                                               each({x, y});
+                                           });
+                         });
         });
         outputs.push_back(std::move(output));
     }

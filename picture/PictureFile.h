@@ -1,8 +1,12 @@
 #pragma once
 
+#include "picture/VectorPictureFile.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+
+#include <functional>
 
 namespace oszibel {
 
@@ -18,21 +22,23 @@ PictureFormat pictureFormatFor(const QString &fileName);
 
 // SVG and PDF: files of lines and squares rather than pixels (VectorPictureFile.h).
 bool isVectorFormat(PictureFormat format);
+// The vector file's format of SVG or PDF; any other format is a ProgramError.
+VectorFormat vectorFormatOf(PictureFormat format);
 
 // The file's bytes. SVG and PDF get a page with the bitmap on it. A format Qt cannot write
 // here is a ProgramError.
 QByteArray encodePicture(const QImage &image, PictureFormat format);
 
-// The file's bytes of a recorded drawing, in a vector format; any other format is a
-// ProgramError.
-QByteArray encodeDrawing(const VectorPicture &drawing, PictureFormat format);
-
 // Writes the picture to fileName all or nothing: a failure (FileCreateError for the file,
 // ProgramError for the encoding) leaves an existing file as it was.
 void savePicture(const QImage &image, const QString &fileName);
 
-// The same for a picture whose drawing was recorded as it was drawn into image: a vector
-// format gets the recording's lines and squares, every other format the bitmap.
-void savePicture(const QImage &image, const VectorPicture &drawing, const QString &fileName);
+// Draws a picture again, with the calls that drew it into its bitmap.
+using DrawAgain = std::function<void(VectorPicture &drawing)>;
+
+// The same for a picture that can be drawn again: a vector format gets its lines and squares,
+// drawn into the file as it is written, every other format the bitmap. A failure of drawAgain
+// leaves an existing file as it was too.
+void savePicture(const QImage &image, const DrawAgain &drawAgain, const QString &fileName);
 
 } // namespace oszibel

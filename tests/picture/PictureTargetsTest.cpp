@@ -4,10 +4,10 @@
 #include "files/InOutError.h"
 #include "picture/Canvas.h"
 #include "picture/VectorPicture.h"
-#include "picture/VectorPictureFile.h"
 #include "tests/support/InkComparison.h"
 #include "tests/support/PanelStartValues.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/VectorFiles.h"
 
 #include <QTemporaryDir>
 
@@ -120,28 +120,33 @@ TEST_F(PictureTargetsTest, TheRecordingShowsTheCanvasPictureAndThePointsAreTheFi
         // Bitmap, recording and points in the same two passes: the bitmap does not change.
         p = start;
         Canvas canvas = clearedCanvas();
-        VectorPicture drawing(Width, Height);
         std::vector<Point> seen;
         const auto see = [&seen](std::int64_t x, std::int64_t y) {
             seen.push_back({x, y});
         };
-        computePicture(c.kind, p, pointFile(), PictureTargets {&canvas, &drawing, see}, progress);
+        const QByteArray svg
+            = testing::vectorFileOf(VectorFormat::Svg, Width, Height, [&](VectorPicture &drawing) {
+                  computePicture(c.kind, p, pointFile(), PictureTargets {&canvas, &drawing, see},
+                                 progress);
+              });
         EXPECT_TRUE(canvas.image() == alone.image());
         EXPECT_EQ(seen, written);
-        testing::expectSameInk(alone.image(), testing::renderSvg(svgOf(drawing), {Width, Height}));
+        testing::expectSameInk(alone.image(), testing::renderSvg(svg, {Width, Height}));
 
-        // One pass, no file, the recording alone: the same recording and points.
+        // One pass, no file, the vector file alone: the same file and points.
         p = start;
-        VectorPicture direct(Width, Height);
         std::vector<Point> seenDirectly;
-        computePictureDirectly(c.kind, p, std::nullopt,
-                               PictureTargets {nullptr, &direct,
-                                               [&](std::int64_t x, std::int64_t y) {
-                                                   seenDirectly.push_back({x, y});
-                                               }},
-                               ComputeSharing {3, 100});
+        const QByteArray direct
+            = testing::vectorFileOf(VectorFormat::Svg, Width, Height, [&](VectorPicture &drawing) {
+                  computePictureDirectly(c.kind, p, std::nullopt,
+                                         PictureTargets {nullptr, &drawing,
+                                                         [&](std::int64_t x, std::int64_t y) {
+                                                             seenDirectly.push_back({x, y});
+                                                         }},
+                                         ComputeSharing {3, 100});
+              });
         EXPECT_EQ(seenDirectly, written);
-        EXPECT_EQ(svgOf(direct), svgOf(drawing));
+        EXPECT_EQ(direct, svg);
     }
 }
 
@@ -168,7 +173,7 @@ TEST_F(PictureTargetsTest, PointsBeyond32BitsStopOnlyWhatDrawsThem)
     EXPECT_GT(largest, std::int64_t {1} << 32);
 
     p = start;
-    VectorPicture drawing(Width, Height);
+    VectorPicture drawing(Width, Height, VectorFormat::Svg, [](std::string_view) {});
     EXPECT_THROW(computePictureDirectly(CurveKind::Lissajou, p, std::nullopt,
                                         PictureTargets {nullptr, &drawing, see}),
                  InOutError);
