@@ -32,6 +32,8 @@ public:
 
     int lineCount() const;
     QString lineText(int row) const;
+    // The lines as they are kept, for what they cost.
+    const PointLines &lines() const { return m_lines; }
 
 signals:
     void memoClicked();

@@ -1,6 +1,8 @@
 // The audio windows' memo: a generation's lines becoming rows, shown and scrolled to the end,
-// then cleared by a click. Offscreen, so it runs without a display.
+// then cleared by a click; the generation itself is part of the time. Offscreen, so it runs without
+// a display.
 #include "app/PointMemo.h"
+#include "audio/AudioGeneration.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -18,10 +20,12 @@ void MemoMillionLines(benchmark::State &state)
         memo.resize(305, 289);
         memo.show();
         memo.appendLines([count](PointLines &lines) {
-            lines.reserveMore(static_cast<std::size_t>(count));
-            for (std::int32_t i = 0; i < count; ++i)
-                lines.append({static_cast<double>(i - count / 2), count / 2, i, -i});
-            return 0;
+            CurveParameters p;
+            p.Loops = count;
+            p.Steps = 1.0;
+            p.Amplitude1 = 100;
+            p.Frequency1 = 1.0;
+            return generateAudio(CurveKind::Sinus, p, lines).size();
         });
         QApplication::processEvents();
         memo.repaint();

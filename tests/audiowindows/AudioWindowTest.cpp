@@ -206,6 +206,27 @@ TEST_F(AudioWindow, MillionLinesAreShownAtTheBottom)
     EXPECT_EQ(memo().lineCount(), 0);
 }
 
+// The memo keeps the lines of every generation until it is clicked: generations of a million
+// points each cost it a few kilobytes, and every line shows what its generation computed.
+TEST_F(AudioWindow, GenerationsOfMillionsOfPointsCostTheMemoAFewKilobytes)
+{
+    selectWithStartValues("Sinus");
+    for (int run = 0; run < 3; ++run) {
+        program.parameters.Loops = 1000000;
+        program.parameters.Frequency1 = 1.0 + run;
+        form().showForm();
+        ASSERT_TRUE(waitFor([&] { return !form().isVisible(); }));
+    }
+    ASSERT_EQ(player.played.size(), 3u);
+    ASSERT_EQ(memo().lineCount(), 3000002);
+    EXPECT_LT(memo().lines().memoryBytes(), 200000u);
+    // sin(90 degrees times the run's frequency) at t = 90 of each run; the middle run's line
+    // lies between two of the points the memo keeps.
+    EXPECT_EQ(memo().lineText(2 + 499999 + 90), "90  von 500000 x:90 y:100");
+    EXPECT_EQ(memo().lineText(2 + 1000000 + 499999 + 45), "45  von 500000 x:45 y:100");
+    EXPECT_EQ(memo().lineText(3000001), "500000  von 500000 x:500000 y:-87");
+}
+
 // A sound as long as an hour: the program must not be stuck in it.
 class LongSound : public AudioWindowFixture
 {
