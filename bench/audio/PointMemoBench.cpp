@@ -1,6 +1,6 @@
 // The audio windows' memo: a generation's lines becoming rows, shown and scrolled to the end,
-// then cleared by a click; the generation itself is part of the time. Offscreen, so it runs without
-// a display.
+// then cleared by a click; the generation itself is part of the time. Offscreen, so it runs
+// without a display.
 #include "app/PointMemo.h"
 #include "audio/AudioGeneration.h"
 
@@ -35,10 +35,37 @@ void MemoMillionLines(benchmark::State &state)
     }
 }
 
+// One screen of the memo painted after a jump of the scroll bar, as when the user drags it: every
+// line in view is computed again from the running values kept nearest to it.
+void MemoScreenAfterAJump(benchmark::State &state)
+{
+    PointMemo memo(QStringLiteral(","), {});
+    memo.resize(305, 289);
+    memo.show();
+    memo.appendLines([](PointLines &lines) {
+        CurveParameters p;
+        p.Loops = 10000000;
+        p.Steps = 1.0;
+        p.Amplitude1 = 100;
+        p.Frequency1 = 50.0;
+        p.Frequency2 = 10.0;
+        return generateAudio(CurveKind::ModulierterSinus, p, lines).size();
+    });
+    QApplication::processEvents();
+    int position = 0;
+    for (auto _ : state) {
+        // Jumps that land anywhere between the kept points.
+        position = (position + 7654321) % memo.verticalScrollBar()->maximum();
+        memo.verticalScrollBar()->setValue(position);
+        memo.viewport()->repaint();
+    }
+}
+
 } // namespace
 } // namespace oszibel
 
 BENCHMARK(oszibel::MemoMillionLines)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(oszibel::MemoScreenAfterAJump)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

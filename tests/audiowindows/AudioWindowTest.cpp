@@ -199,8 +199,8 @@ TEST_F(AudioWindow, MillionLinesAreShownAtTheBottom)
     QCoreApplication::processEvents();
     EXPECT_EQ(memo().verticalScrollBar()->value(), memo().verticalScrollBar()->maximum());
     EXPECT_GT(memo().verticalScrollBar()->maximum(), 0);
-    const QModelIndex last = memo().model()->index(1000001, 0);
-    EXPECT_TRUE(memo().viewport()->rect().intersects(memo().visualRect(last)));
+    EXPECT_TRUE(memo().viewport()->rect().contains(memo().lineRect(1000001)))
+        << "the last line is in view, whole";
 
     QTest::mouseClick(memo().viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(memo().lineCount(), 0);

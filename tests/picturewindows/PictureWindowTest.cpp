@@ -4,6 +4,7 @@
 #include "curve/CounterLoop.h"
 #include "curve/Errors.h"
 #include "picture/RunningValuesCaption.h"
+#include "tests/support/InkComparison.h"
 
 #include <QApplication>
 #include <QDir>
@@ -483,6 +484,26 @@ TEST_F(LongPicture, TheWindowsPaintMeanwhileButOnlyThePictureWindowTakesInput)
     EXPECT_EQ(pointFileLines(), 2u * Loops);
     EXPECT_EQ(form.recipe().pointsDrawn, Loops);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A picture stopped while drawing is saved as far as it came: the vector file, drawn again from
+// what the picture was made with, holds what the window shows and not the whole curve.
+TEST_F(LongPicture, AStoppedPictureIsSavedAsFarAsItCame)
+{
+    selectLongPicture();
+    const QString drawing = QString::fromUtf8(DrawingCaptionPrefix.data());
+    whileComputing([&] { return form.windowTitle().startsWith(drawing); },
+                   [&] { QTest::keyClick(&form, Qt::Key_Escape); });
+    form.showForm();
+    ASSERT_TRUE(acted());
+    ASSERT_LT(form.recipe().pointsDrawn, Loops);
+
+    dialogs.cancelFileName(); // the graph window's picture
+    dialogs.confirmFileName(folderPath("bild.svg"));
+    program.Form1->SpeedButton5Click();
+    ASSERT_TRUE(errorTexts().isEmpty()) << errorTexts().join(u'\n').toStdString();
+    const QByteArray svg = QByteArray::fromStdString(fileBytes(folderPath("bild.svg")));
+    expectSameInk(form.picture(), renderSvg(svg, form.picture().size()));
 }
 
 } // namespace
