@@ -246,20 +246,24 @@ TEST_F(LongSound, ClosingOrEscapeEndsTheSound)
     {
         const char *name;
         std::function<void(TForm3 &)> end;
+        bool upBefore; // the window was still on the screen when "Audio" was pressed
+    };
+    const auto close = [](TForm3 &f) {
+        f.close();
+    };
+    // Typed where the keyboard is: in the memo.
+    const auto escape = [](TForm3 &f) {
+        QTest::keyClick(f.Memo1, Qt::Key_Escape);
     };
     const Case cases[] = {
-        {"closing the window",
-         [](TForm3 &f) {
-             f.close();
-         }},
-        // Typed where the keyboard is: in the memo.
-        {"Escape",
-         [](TForm3 &f) {
-             QTest::keyClick(f.Memo1, Qt::Key_Escape);
-         }},
+        {"closing the window", close, false},
+        {"Escape", escape, false},
+        {"Escape, the window still up from before", escape, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.upBefore)
+            form().show();
         player.played.clear();
         player.stopped = 0;
         player.ranOut = 0;
