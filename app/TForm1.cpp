@@ -103,7 +103,12 @@ void TForm1::ComboBox1Change()
 {
     session.selectorText = ComboBox1->currentText();
     parameters.KindChanged = true;
-    const std::string text = selectorText().toStdString();
+    showPlaceFor(selectorText());
+}
+
+void TForm1::showPlaceFor(const QString &selector)
+{
+    const std::string text = selector.toStdString();
     for (const SharedPlaceRow &row : SharedPlace) {
         if (text == row.selectorText) {
             Memo1->setVisible(row.memo);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace oszibel {
@@ -25,13 +26,38 @@ struct PictureTargets
 };
 
 // How far a picture came: the pass it was in and the counter value of that pass's last
-// iteration. The picture window names both in its caption, after a failure too.
+// iteration. The picture window names both in its caption, after a failure too. Also how many
+// points are on the picture, and whether it was stopped before its end.
 struct PictureProgress
 {
     enum class Pass { NotStarted, Writing, Drawing };
 
     Pass pass = Pass::NotStarted;
     std::int32_t counter = 0;
+    std::int64_t pointsDrawn = 0;
+    bool stopped = false;
+};
+
+// For a caller that lets the user watch a long picture and stop it: onProgress is called on
+// the calling thread every few thousand counter values of either pass with the progress so far
+// (it may let the windows paint), and a stop requested through `stop`, also from onProgress
+// itself, ends the picture right after the next such call.
+struct PictureWatch
+{
+    std::stop_token stop;
+    std::function<void(const PictureProgress &progress)> onProgress;
+};
+
+// What a picture was made with: enough to draw it again, the same points in the same order,
+// for a file of lines and squares that only a save asks for. The parameters are those before
+// the counter start halved Loops; pointsDrawn says how far the picture came.
+struct PictureRecipe
+{
+    CurveKind kind = CurveKind::None;
+    CurveParameters parameters;
+    int width = 0;
+    int height = 0;
+    std::int64_t pointsDrawn = 0;
 };
 
 // The picture window's whole work, without the window: the integer counter start (which
@@ -43,11 +69,18 @@ struct PictureProgress
 //
 // Errors are thrown as they happen (StepError before anything is touched, FloatError from a
 // formula, InOutError from the point file); progress then tells where, and the file is closed.
+// A stop through watch is no error: a stop in the writing pass leaves the points written so
+// far in the file and draws nothing, one in the drawing pass keeps what was drawn.
 void computePicture(CurveKind kind, CurveParameters &parameters, const std::string &pointFilePath,
                     Canvas &canvas, PictureProgress &progress, const ComputeSharing &sharing = {});
 void computePicture(CurveKind kind, CurveParameters &parameters, const std::string &pointFilePath,
                     const PictureTargets &targets, PictureProgress &progress,
-                    const ComputeSharing &sharing = {});
+                    const ComputeSharing &sharing = {}, const PictureWatch &watch = {});
+
+// Draws a picture again into a recording for vector files, from what it was made with: the
+// recipe's first pointsDrawn points, computed anew rather than kept from the first time. The
+// drawing has the recipe's size.
+void drawPictureAgain(const PictureRecipe &recipe, VectorPicture &drawing);
 
 // The same picture in one pass, for a caller that needs no progress and no point file to read:
 // each point is drawn as soon as it is computed instead of being read back from the file, and

@@ -12,10 +12,11 @@ Form::Form(Dialogs &dialogs, QWidget *parent)
     , m_dialogs(dialogs)
 { }
 
-void Form::showForm()
+void Form::showForm(WhenVisible whenVisible)
 {
     const bool wasHidden = !isVisible();
-    if (wasHidden) {
+    const bool works = wasHidden || whenVisible == WhenVisible::WorkAgain;
+    if (works) {
         // The show handler does the window's work; the window appears even when it fails,
         // with whatever the handler got done.
         runEvent(m_dialogs, [this] { FormShow(); });
@@ -26,7 +27,7 @@ void Form::showForm()
         centreOnDesktop();
     raise();
     activateWindow();
-    if (wasHidden)
+    if (works)
         runEvent(m_dialogs, [this] { FormShown(); });
 }
 

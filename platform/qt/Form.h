@@ -16,10 +16,15 @@ class Form : public QWidget
 public:
     explicit Form(Dialogs &dialogs, QWidget *parent = nullptr);
 
+    // What showing does with a window that is already on the screen: only bring it to the
+    // front, or do its work again as if it had been hidden.
+    enum class WhenVisible { OnlyRaise, WorkAgain };
+
     // Shows the window: runs FormShow when it was hidden (a failure is reported in the error
     // box and the window appears all the same), then shows, raises and activates it, and then
-    // runs FormShown, reported the same way.
-    void showForm();
+    // runs FormShown, reported the same way. A visible window is only raised, unless asked to
+    // work again.
+    void showForm(WhenVisible whenVisible = WhenVisible::OnlyRaise);
 
     // Places the window in the middle of the desktop's available area.
     void centreOnDesktop();

@@ -3,9 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -71,11 +69,9 @@ std::optional<QString> QtDialogs::fileName(FileMode mode, const QString &filter,
     configureFileDialog(dialog, mode, filter, initialName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    const QString chosen = dialog.selectedFiles().constFirst();
-    // Like the classic platform dialogs, a confirmed run makes its folder the working
-    // directory, which is where the picture window's point file goes from then on.
-    QDir::setCurrent(QFileInfo(chosen).absolutePath());
-    return chosen;
+    // The working directory stays where it was: a relative name the program was started with
+    // means the same file all along.
+    return dialog.selectedFiles().constFirst();
 }
 
 void QtDialogs::openWebAddress(const QString &address)

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -183,7 +184,9 @@ TEST_F(AudioExportWindow, GenerationErrorsComeBeforeTheDialog)
     EXPECT_EQ(lines(memo()), std::vector<QString> {InitialLine});
 }
 
-TEST_F(AudioExportWindow, PressingAgainWhileOpenGeneratesNothing)
+// The window stays open after saving; pressing "Audio speichern" again computes the sound
+// anew, asks for a name again and saves there.
+TEST_F(AudioExportWindow, PressingAgainWhileOpenGeneratesAndSavesAgain)
 {
     ASSERT_TRUE(folder.isValid());
     QComboBox &selector = *program.Form1->ComboBox1;
@@ -193,11 +196,19 @@ TEST_F(AudioExportWindow, PressingAgainWhileOpenGeneratesNothing)
     program.Form1->Button1Click();
     ASSERT_TRUE(form().isVisible());
     const QByteArray first = contents(path("klang.wav"));
+    ASSERT_EQ(first.size(), 4046);
+
+    program.Form1->Edit2->setText(QStringLiteral("10"));
     dialogs.clearRecords();
-    program.Form1->Button1Click(); // no second answer is scripted
-    EXPECT_TRUE(dialogs.fileDialogs().empty());
-    EXPECT_EQ(memo().lineCount(), 1001);
+    dialogs.confirmFileName(path("kurz"));
+    program.Form1->Button1Click();
+    EXPECT_TRUE(dialogs.boxes().empty());
+    ASSERT_EQ(dialogs.fileDialogs().size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogs()[0].initialName, path("klang"));
+    EXPECT_EQ(contents(path("kurz.wav")).size(), 46 + 4 * 10);
     EXPECT_EQ(contents(path("klang.wav")), first);
+    EXPECT_EQ(memo().lineCount(), 1011);
+    EXPECT_TRUE(form().isVisible());
 }
 
 TEST_F(AudioExportWindow, ClickingTheMemoClearsIt)

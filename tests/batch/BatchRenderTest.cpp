@@ -98,7 +98,7 @@ QLineEdit *loopsField(TForm1 &form, const std::string &kind)
 WindowOutputs windowOutputs(const ValueFileContent &content, const QString &valueFilePath,
                             const QString &folder)
 {
-    // The picture window writes "temp.txt" into the program's own working folder.
+    // The picture window writes "temp.txt" into the program's own cache folder.
     ProgramFixture f({.showControlWindow = false});
     TForm1 &form = f.form;
     form.ComboBox1->setCurrentText(QString::fromStdString(content.kindText));
@@ -112,7 +112,7 @@ WindowOutputs windowOutputs(const ValueFileContent &content, const QString &valu
     f.dialogs.confirmFileName(folder + QStringLiteral("/fenster"));
     form.Button1Click();
     EXPECT_TRUE(f.dialogs.boxes().empty());
-    return {ProgramFixture::fileBytes(f.folderPath("temp.txt")),
+    return {ProgramFixture::fileBytes(ProgramFixture::pointFile()),
             ProgramFixture::fileBytes(folder + QStringLiteral("/fenster.wav")),
             f.program.Form4->picture().convertToFormat(QImage::Format_RGB32)};
 }

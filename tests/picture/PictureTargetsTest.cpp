@@ -16,6 +16,8 @@
 #include <charconv>
 #include <functional>
 #include <sstream>
+#include <stop_token>
+#include <string>
 #include <vector>
 
 namespace oszibel {
@@ -148,6 +150,55 @@ TEST_F(PictureTargetsTest, TheRecordingShowsTheCanvasPictureAndThePointsAreTheFi
         EXPECT_EQ(seenDirectly, written);
         EXPECT_EQ(direct, svg);
     }
+}
+
+// A picture drawn again for a vector file from what it was made with is the drawing that a
+// recording made while it was drawn: whole, or as far as it came before it was stopped.
+TEST_F(PictureTargetsTest, DrawingAgainGivesTheDrawingAsItWasMade)
+{
+    for (const CurveCase &c : Curves) {
+        for (const bool stopped : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (stopped ? ", stopped while drawing" : ", whole"));
+            CurveParameters p = testing::panelStartValues();
+            c.setUp(p);
+            // Long enough for the watch to be told at least once in each pass.
+            if (stopped)
+                p.Loops *= 10;
+            const CurveParameters before = p;
+            Canvas canvas = clearedCanvas();
+            PictureProgress progress;
+            std::stop_source stop;
+            const PictureWatch watch {stop.get_token(), [&](const PictureProgress &now) {
+                                          if (stopped && now.pass == PictureProgress::Pass::Drawing)
+                                              stop.request_stop();
+                                      }};
+            const QByteArray recorded = testing::vectorFileOf(
+                VectorFormat::Svg, Width, Height, [&](VectorPicture &drawing) {
+                    computePicture(c.kind, p, pointFile(), PictureTargets {&canvas, &drawing, {}},
+                                   progress, {}, watch);
+                });
+            ASSERT_EQ(progress.stopped, stopped);
+            if (stopped) {
+                ASSERT_LT(progress.pointsDrawn, picturePointCount(c.kind, before));
+            }
+
+            const QByteArray again = testing::vectorFileOf(
+                VectorFormat::Svg, Width, Height, [&](VectorPicture &drawing) {
+                    drawPictureAgain({c.kind, before, Width, Height, progress.pointsDrawn},
+                                     drawing);
+                });
+            EXPECT_TRUE(again == recorded);
+        }
+    }
+    // Nothing drawn, nothing to draw again: the file of an empty page.
+    const auto nothing = [](VectorPicture &) {
+    };
+    const QByteArray none
+        = testing::vectorFileOf(VectorFormat::Svg, Width, Height, [](VectorPicture &drawing) {
+              drawPictureAgain({CurveKind::Lissajou, testing::panelStartValues(), Width, Height, 0},
+                               drawing);
+          });
+    EXPECT_TRUE(none == testing::vectorFileOf(VectorFormat::Svg, Width, Height, nothing));
 }
 
 // A point beyond 32 bits stops a picture, which could not read it back, but not a caller that

@@ -31,7 +31,6 @@ protected:
         program.Form1->ComboBox1Change();
         dialogs.confirmFileName(valueFile);
         program.Form1->SpeedButton6Click(); // "Werte laden"
-        program.Form4->close(); // a window already shown would only be cleared
         program.Form1->SpeedButton3Click(); // "Bild"
         ASSERT_TRUE(errorTexts().isEmpty()) << errorTexts().join(u'\n').toStdString();
     }
@@ -91,13 +90,15 @@ TEST_F(VectorSaving, ThePictureWindowsFileHoldsItsCurveAsLines)
     }
 }
 
-// "Bild" clears the picture and then shows the window; when it is already visible nothing is
-// drawn, and the file is as empty as the picture.
+// "Bild" clears the picture before its launch check: refused, it leaves a white picture, and
+// the file is as empty as the picture.
 TEST_F(VectorSaving, ACommandThatOnlyClearsLeavesAWhitePage)
 {
     drawPicture("Lissajou", [](CurveParameters &q) { q.Antialias = true; });
     ASSERT_TRUE(program.Form4->isVisible());
+    program.Form1->setSelectorTextWithoutChange(QStringLiteral("Anleitung"));
     program.Form1->SpeedButton3Click();
+    ASSERT_EQ(messageTexts().size(), 1);
     ASSERT_TRUE(isWhite(program.Form4->picture()));
     save("graph.svg", "bild.svg");
     const QByteArray svg = saved("bild.svg");

@@ -97,6 +97,22 @@ TEST_F(FormTest, AfterAppearingHandlerRunsOnceTheWindowIsUp)
     EXPECT_TRUE(form.isVisible());
 }
 
+// Asked to work again, a window that is already on the screen runs both handlers again, as if
+// it had been hidden, and stays where it is.
+TEST_F(FormTest, AVisibleWindowAskedToWorkAgainRunsItsHandlersAgain)
+{
+    form.showForm();
+    form.move(form.pos() + QPoint(40, 30));
+    const QPoint moved = form.pos();
+    form.showForm(Form::WhenVisible::WorkAgain);
+    EXPECT_EQ(form.shows, 2);
+    EXPECT_TRUE(form.visibleDuringShow);
+    EXPECT_EQ(form.shown, (std::vector<std::pair<int, bool>> {{1, true}, {2, true}}));
+    EXPECT_EQ(form.pos(), moved) << "not placed anew";
+    form.showForm();
+    EXPECT_EQ(form.shows, 2) << "only raised";
+}
+
 TEST_F(FormTest, WindowOpensCentredOnTheDesktop)
 {
     form.resize(300, 200);

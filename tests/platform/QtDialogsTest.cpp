@@ -1,15 +1,19 @@
 #include "platform/qt/QtDialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace oszibel {
 namespace {
@@ -152,6 +156,34 @@ TEST(QtDialogs, FileDialogModes)
         EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
         ASSERT_FALSE(dialog.selectedFiles().isEmpty());
         EXPECT_TRUE(dialog.selectedFiles().constFirst().endsWith(QStringLiteral("/werte")));
+    }
+}
+
+// A confirmed file dialog leaves the working directory where it was: a name given relative to
+// it keeps naming the same file, and nothing the program writes follows the user into the
+// folder chosen.
+TEST(QtDialogs, ConfirmingAFileDialogKeepsTheWorkingDirectory)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_NE(before, folder.path());
+    QtDialogs dialogs;
+    for (const Dialogs::FileMode mode :
+         {Dialogs::FileMode::Open, Dialogs::FileMode::Save, Dialogs::FileMode::SavePicture}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const QString name = folder.filePath(QStringLiteral("werte.osz"));
+        // The dialog offers the name, in a folder of its own; the user confirms it once the
+        // dialog is up.
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+                QMetaObject::invokeMethod(dialog, "accept");
+        });
+        user.start();
+        EXPECT_EQ(dialogs.fileName(mode, ValueFilter, name), std::optional<QString>(name));
+        EXPECT_EQ(QDir::currentPath(), before);
     }
 }
 
