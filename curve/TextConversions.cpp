@@ -16,12 +16,12 @@ namespace {
 
 [[noreturn]] void failInteger(std::string_view text)
 {
-    throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
+    throw ConversionError(text, "integer");
 }
 
 [[noreturn]] void failFloat(std::string_view text)
 {
-    throw ConversionError("'" + std::string(text) + "' is not a valid floating point value");
+    throw ConversionError(text, "floating point");
 }
 
 bool isDecimalDigit(char c)
