@@ -57,8 +57,9 @@ constexpr const char *Help
       "                    voll sind (die letzte Runde bricht mittendrin ab);\n"
       "                    ohne die Angabe einmal alle Punkte\n"
       "Mindestens eine Ausgabe ist nötig. Alle Ausgaben werden erst geschrieben, wenn\n"
-      "alles gerechnet ist; bei einem Fehler entsteht keine Datei, und die Meldung nennt\n"
-      "die Datei, um die es geht.\n"
+      "alles gerechnet ist; bei einem Fehler oder Abbruch entsteht keine Datei, und die\n"
+      "Meldung nennt die Datei, um die es geht. Zwei Ausgaben in dieselbe Datei oder in\n"
+      "die Wertedatei werden abgelehnt, wie auch immer sie geschrieben sind.\n"
       "\n"
       "Rückgabewert: 0 fertig, 1 Fehler (Meldung auf der Fehlerausgabe), 2 falscher Aufruf.\n";
 
