@@ -52,11 +52,11 @@ void computePicture(CurveKind kind, CurveParameters &parameters, const std::stri
 // The same picture in one pass, for a caller that needs no progress and no point file to read:
 // each point is drawn as soon as it is computed instead of being read back from the file, and
 // the point file is only written when pointFile names an open file (written from its
-// position, the descriptor stays open). It fails where computePicture
-// fails, with the same error: an error of the writing pass still comes before a point beyond
-// 32 bits, which reading back could not take, however much earlier that point is. After a
-// failure the canvas holds whatever was drawn up to it. A point beyond 32 bits is no error
-// when there is nothing to draw and no point file, only points to see.
+// position; the descriptor stays open). It fails where computePicture fails, with the same
+// error: an error of the writing pass still comes before a point beyond 32 bits, which reading
+// back could not take, however much earlier that point is. After a failure the canvas holds
+// whatever was drawn up to it. A point beyond 32 bits is no error when there is nothing to
+// draw and no point file, only points to see.
 void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
                             std::optional<int> pointFile, Canvas &canvas,
                             const ComputeSharing &sharing = {});
