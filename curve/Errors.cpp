@@ -20,10 +20,21 @@ const char *floatErrorMessage(FloatError::Kind kind)
     return FloatErrorMessages.at(static_cast<std::size_t>(kind));
 }
 
+// Appended piece by piece: "'" + std::string&& trips GCC 12's -Wrestrict at -O3.
+std::string conversionMessage(std::string_view text, std::string_view kind)
+{
+    std::string message = "'";
+    message += visibleText(text);
+    message += "' is not a valid ";
+    message += kind;
+    message += " value";
+    return message;
+}
+
 } // namespace
 
 ConversionError::ConversionError(std::string_view text, std::string_view kind)
-    : ProgramError("'" + visibleText(text) + "' is not a valid " + std::string(kind) + " value")
+    : ProgramError(conversionMessage(text, kind))
 { }
 
 std::string visibleText(std::string_view utf8)

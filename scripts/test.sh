@@ -10,11 +10,13 @@ scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 
 # "cmake -S . -B build && cmake --build build" uses CMake's default generator, not the Ninja
-# of our own trees; building the generated files with it keeps rules working that only Ninja
-# would forgive (an output in a folder nobody made).
-env -u CMAKE_GENERATOR cmake -S "$root" -B build-default-generator \
+# of our own trees: building the product with it keeps rules working that only Ninja would
+# forgive (an output in a folder nobody made). In Release, as the package is built, since
+# some of GCC's warnings (-Wrestrict) only show at -O3.
+env -u CMAKE_GENERATOR cmake -S "$root" -B build-default-generator -DCMAKE_BUILD_TYPE=Release \
     -DOSZIBEL_TESTS=OFF -DOSZIBEL_BENCHMARKS=OFF -DOSZIBEL_WERROR=ON >/dev/null
-cmake --build build-default-generator --target oszibel_desktop_files --parallel "$(nproc)"
+cmake --build build-default-generator --target oszibel oszibel_desktop_files \
+    --parallel "$(nproc)"
 
 scripts/build.sh build-test -DOSZIBEL_WERROR=ON
 ctest --test-dir build-test --output-on-failure --parallel "$(nproc)"
