@@ -58,8 +58,9 @@ constexpr const char *Help
       "                    voll sind (die letzte Runde bricht mittendrin ab);\n"
       "                    ohne die Angabe einmal alle Punkte\n"
       "Mindestens eine Ausgabe ist nötig. Alle Ausgaben werden erst geschrieben, wenn\n"
-      "alles gerechnet ist; bei einem Fehler entsteht keine Datei, und die Meldung nennt\n"
-      "die Datei, um die es geht.\n"
+      "alles gerechnet ist; bei einem Fehler oder Abbruch entsteht keine Datei, und die\n"
+      "Meldung nennt die Datei, um die es geht. Zwei Ausgaben in dieselbe Datei oder in\n"
+      "die Wertedatei werden abgelehnt, wie auch immer sie geschrieben sind.\n"
       "\n"
       "Rückgabewert: 0 fertig, 1 Fehler (Meldung auf der Fehlerausgabe), 2 falscher Aufruf.\n";
 
@@ -74,7 +75,7 @@ CurveParameters loadedParameters(const ValueFileContent &content)
     return parameters;
 }
 
-// A finished output, renamed over its target only once every output is complete.
+// A finished output, which takes its target's name only once every output is complete.
 struct Output
 {
     std::string path;
@@ -118,10 +119,10 @@ void renderPicture(CurveKind kind, const ValueFileContent &content, const Render
                    const ComputeSharing &sharing, std::vector<Output> &outputs)
 {
     std::optional<Output> points;
-    std::optional<std::string> pointFilePath;
+    std::optional<int> pointFile;
     if (request.points) {
         points = prepareOutput(*request.points);
-        pointFilePath = points->file->temporaryPath();
+        pointFile = points->file->descriptor();
     }
     const PictureFormat format = request.picture
         ? pictureFormatFor(QString::fromStdString(*request.picture))
@@ -170,7 +171,7 @@ void renderPicture(CurveKind kind, const ValueFileContent &content, const Render
             };
         }
         try {
-            computePictureDirectly(kind, parameters, pointFilePath, targets, sharing);
+            computePictureDirectly(kind, parameters, pointFile, targets, sharing);
         } catch (const InOutError &error) {
             // The point file's own failures are its file's; a point too large for it to hold
             // comes from the values.
@@ -218,8 +219,8 @@ void render(const RenderRequest &request)
             throw ProgramError(std::string(NoKindMessage));
     });
 
-    // Every output is prepared beside its target first and renamed over it only once all of
-    // them are complete: a failure leaves no output behind.
+    // Every output is prepared in its target's folder first and takes the target's name only
+    // once all of them are complete: a failure leaves no output behind.
     // The sound does not depend on the picture: it is computed on a core of its own meanwhile,
     // and the picture's points share the remaining ones.
     std::future<WaveImage> wave;
@@ -242,8 +243,15 @@ void render(const RenderRequest &request)
         const WaveImage image = wave.get();
         writeOutput(*request.wave, image.text(), outputs);
     }
+    // All complete, all take their names, or none does.
+    std::vector<PendingFile *> files;
     for (const Output &output : outputs)
-        workOnFile(output.path, [&] { output.file->commit(); });
+        files.push_back(output.file.get());
+    try {
+        PendingFile::commitTogether(files);
+    } catch (const FileCreateError &error) {
+        throw FileFailure(error.path(), error.what());
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "batch/RenderRequest.h"
 
 #include "audio/ScopeWave.h"
+#include "files/FileIdentity.h"
 
 #include <algorithm>
 #include <array>
@@ -79,6 +80,39 @@ std::optional<double> parseSeconds(std::string_view text)
         || value <= 0.0)
         return std::nullopt;
     return value;
+}
+
+// Two outputs into one file would leave only the one renamed last, and an output into the value
+// file would replace the parameters with points or pixels. The files are compared, not their
+// names: "b.bmp" and "./b.bmp", a link and its target, two hard links are one file each.
+std::optional<UsageError> sameFileTwice(const RenderRequest &request)
+{
+    struct Named
+    {
+        std::string_view option;
+        const std::string *path;
+        FileIdentity identity;
+    };
+    std::vector<Named> outputs;
+    for (const OutputOption &output : OutputOptions) {
+        if (const std::optional<std::string> &path = request.*output.target)
+            outputs.push_back({output.name, &*path, FileIdentity::of(*path)});
+    }
+    const FileIdentity valueFile = FileIdentity::of(request.valueFile);
+    for (std::size_t a = 0; a < outputs.size(); ++a) {
+        const Named &first = outputs[a];
+        if (first.identity == valueFile)
+            return UsageError {"Die Ausgabe " + *first.path + " (" + std::string(first.option)
+                               + ") ist die Wertedatei " + request.valueFile};
+        for (std::size_t b = a + 1; b < outputs.size(); ++b) {
+            const Named &second = outputs[b];
+            if (first.identity == second.identity)
+                return UsageError {"Zwei Ausgaben in dieselbe Datei: " + *first.path + " ("
+                                   + std::string(first.option) + ") und " + *second.path + " ("
+                                   + std::string(second.option) + ")"};
+        }
+    }
+    return std::nullopt;
 }
 
 // "--name value" or "--name=value".
@@ -170,14 +204,8 @@ CommandLineRequest parseRender(const std::vector<std::string_view> &arguments)
             "Mindestens eine Ausgabe angeben: --picture, --wave, --points oder --scope"};
     if ((haveRate || request.scopeSeconds) && !request.scope)
         return UsageError {"--rate und --seconds gelten nur zusammen mit --scope"};
-    // Two outputs into one file would leave only the one renamed last.
-    for (std::size_t a = 0; a < OutputOptions.size(); ++a) {
-        const std::optional<std::string> &first = request.*OutputOptions[a].target;
-        for (std::size_t b = a + 1; b < OutputOptions.size(); ++b) {
-            if (first && first == request.*OutputOptions[b].target)
-                return UsageError {"Zwei Ausgaben in dieselbe Datei: " + *first};
-        }
-    }
+    if (auto sameFile = sameFileTwice(request))
+        return *sameFile;
     return request;
 }
 

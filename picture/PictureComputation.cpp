@@ -244,21 +244,21 @@ void drawPictureAgain(const PictureRecipe &recipe, VectorPicture &drawing)
 }
 
 void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
-                            const std::optional<std::string> &pointFilePath, Canvas &canvas,
+                            std::optional<int> pointFile, Canvas &canvas,
                             const ComputeSharing &sharing)
 {
-    computePictureDirectly(kind, parameters, pointFilePath, PictureTargets {&canvas, nullptr, {}},
+    computePictureDirectly(kind, parameters, pointFile, PictureTargets {&canvas, nullptr, {}},
                            sharing);
 }
 
 void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
-                            const std::optional<std::string> &pointFilePath,
-                            const PictureTargets &targets, const ComputeSharing &sharing)
+                            std::optional<int> pointFile, const PictureTargets &targets,
+                            const ComputeSharing &sharing)
 {
     const PictureCounter counter = PictureCounter::start(parameters);
     std::optional<PointFileWriter> writer;
-    if (pointFilePath)
-        writer.emplace(*pointFilePath);
+    if (pointFile)
+        writer.emplace(*pointFile);
     if (kind != CurveKind::None) {
         PointPainter painter(kind, parameters, counter, targets);
         // Reading the points back would stop at the first value beyond 32 bits. Its error comes

@@ -84,17 +84,18 @@ void drawPictureAgain(const PictureRecipe &recipe, VectorPicture &drawing);
 
 // The same picture in one pass, for a caller that needs no progress and no point file to read:
 // each point is drawn as soon as it is computed instead of being read back from the file, and
-// the point file is only written when pointFilePath names one. It fails where computePicture
-// fails, with the same error: an error of the writing pass still comes before a point beyond
-// 32 bits, which reading back could not take, however much earlier that point is. After a
-// failure the canvas holds whatever was drawn up to it. A point beyond 32 bits is no error
-// when there is nothing to draw and no point file, only points to see.
+// the point file is only written when pointFile names an open file (written from its
+// position; the descriptor stays open). It fails where computePicture fails, with the same
+// error: an error of the writing pass still comes before a point beyond 32 bits, which reading
+// back could not take, however much earlier that point is. After a failure the canvas holds
+// whatever was drawn up to it. A point beyond 32 bits is no error when there is nothing to
+// draw and no point file, only points to see.
 void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
-                            const std::optional<std::string> &pointFilePath, Canvas &canvas,
+                            std::optional<int> pointFile, Canvas &canvas,
                             const ComputeSharing &sharing = {});
 void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
-                            const std::optional<std::string> &pointFilePath,
-                            const PictureTargets &targets, const ComputeSharing &sharing = {});
+                            std::optional<int> pointFile, const PictureTargets &targets,
+                            const ComputeSharing &sharing = {});
 
 // How many points the picture's counter loop gives for these parameters (0 for no kind),
 // without computing them; the parameters are left as they are. Throws StepError as the

@@ -26,6 +26,14 @@ PointFileWriter::PointFileWriter(const std::string &path)
         throw InOutError::fromErrno(errno);
 }
 
+PointFileWriter::PointFileWriter(int descriptor)
+    : m_buffer(std::make_unique<char[]>(BufferSize))
+{
+    m_fd = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (m_fd < 0)
+        throw InOutError::fromErrno(errno);
+}
+
 PointFileWriter::~PointFileWriter()
 {
     if (m_fd < 0)

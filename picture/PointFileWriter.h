@@ -17,6 +17,9 @@ class PointFileWriter
 public:
     // Creates the file, or empties it when it exists.
     explicit PointFileWriter(const std::string &path);
+    // Writes into a file that is already open, from its current position; the caller's
+    // descriptor stays open (a file that only takes its name once complete).
+    explicit PointFileWriter(int descriptor);
     ~PointFileWriter();
     PointFileWriter(const PointFileWriter &) = delete;
     PointFileWriter &operator=(const PointFileWriter &) = delete;

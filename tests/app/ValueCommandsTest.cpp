@@ -238,6 +238,22 @@ TEST_F(ValueCommandsTest, AFileThatFailsChangesNothing)
     EXPECT_EQ(form.Edit44->text(), commentBefore);
 }
 
+// An editor that saved the file as UTF-16 put a NUL after every character: the box shows the
+// line whole, with its NULs as codes, not just the quote before the first one.
+TEST_F(ValueCommandsTest, AUtf16FileShowsItsWholeLineInTheBox)
+{
+    std::string utf16 = "\xFF\xFE";
+    for (const char byte : formatValueFile(sinusFile(), ",")) {
+        utf16 += byte;
+        utf16 += '\0';
+    }
+    writeFile(path("utf16.osz"), utf16);
+    dialogs.confirmFileName(path("utf16.osz"));
+    click(form.SpeedButton6);
+    EXPECT_EQ(errorTexts(),
+              QStringList {"'\\x004\\x000\\x000\\x00\\x00' is not a valid integer value."});
+}
+
 TEST_F(ValueCommandsTest, ErrorsOfTheFileReachTheErrorBox)
 {
     const struct

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,8 @@
 #include <sstream>
 #include <stop_token>
 #include <vector>
+
+#include <unistd.h>
 
 namespace oszibel {
 namespace {
@@ -541,8 +544,22 @@ TEST_F(PictureComputationTest, EveryWayOfComputingGivesTheSamePicture)
                                                   << (withFile ? "with" : "without") << " file");
                 const Outcome onePass
                     = outcome(p, [&](CurveParameters &q, Canvas &canvas, PictureProgress &) {
-                          const auto path = withFile ? std::optional(pointFile()) : std::nullopt;
-                          computePictureDirectly(c.kind, q, path, canvas, sharing);
+                          // Handed over open, as a file that takes its name only when complete.
+                          struct OpenFile
+                          {
+                              int fd;
+                              ~OpenFile()
+                              {
+                                  if (fd >= 0)
+                                      ::close(fd);
+                              }
+                          };
+                          const OpenFile file {withFile ? ::open(pointFile().c_str(),
+                                                                 O_RDWR | O_CREAT | O_TRUNC, 0666)
+                                                        : -1};
+                          computePictureDirectly(c.kind, q,
+                                                 withFile ? std::optional(file.fd) : std::nullopt,
+                                                 canvas, sharing);
                       });
                 EXPECT_EQ(onePass.error, reference.error);
                 EXPECT_EQ(onePass.file, withFile ? reference.file : "");
