@@ -31,7 +31,15 @@ constexpr std::array Formats = {
     FormatName {PictureFormat::Jpeg, "jpeg", "jpeg", "JPEG"},
     FormatName {PictureFormat::Svg, "svg", nullptr, "SVG"},
     FormatName {PictureFormat::Pdf, "pdf", nullptr, "PDF"},
+    FormatName {PictureFormat::Ico, "ico", "ico", "ICO"},
+    FormatName {PictureFormat::Metafile, "emf", nullptr, "EMF"},
+    FormatName {PictureFormat::Metafile, "wmf", nullptr, "WMF"},
 };
+
+// Said instead of writing a bitmap under a metafile's name, which no metafile reader opens.
+constexpr char MetafileRefusal[]
+    = "Windows-Metadateien (.emf, .wmf) kann Oszibel nicht schreiben; bitte ein anderes "
+      "Format wählen, etwa PNG oder SVG";
 
 const FormatName &formatName(PictureFormat format)
 {
@@ -61,6 +69,8 @@ bool isVectorFormat(PictureFormat format)
 
 QByteArray encodePicture(const QImage &image, PictureFormat format)
 {
+    if (format == PictureFormat::Metafile)
+        throw ProgramError(MetafileRefusal);
     if (format == PictureFormat::Svg)
         return svgOf(image);
     if (format == PictureFormat::Pdf)

@@ -27,8 +27,8 @@ Color QtDialogs::fromQColor(const QColor &color)
 
 void QtDialogs::errorBox(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
-                    message + QLatin1Char('.'), QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), message + QLatin1Char('.'),
+                    QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
@@ -41,7 +41,8 @@ void QtDialogs::messageBox(const QString &text, const QString &caption)
 
 std::optional<Color> QtDialogs::chooseColor(Color initial)
 {
-    const QColor chosen = QColorDialog::getColor(toQColor(initial), QApplication::activeWindow());
+    const QColor chosen = QColorDialog::getColor(toQColor(initial), QApplication::activeWindow(),
+                                                 QString(), QColorDialog::DontUseNativeDialog);
     if (!chosen.isValid())
         return std::nullopt;
     return fromQColor(chosen);
@@ -50,17 +51,29 @@ std::optional<Color> QtDialogs::chooseColor(Color initial)
 void QtDialogs::configureFileDialog(QFileDialog &dialog, FileMode mode, const QString &filter,
                                     const QString &initialName)
 {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode == FileMode::Open ? QFileDialog::AcceptOpen
                                                 : QFileDialog::AcceptSave);
     // A typed name of a missing file is returned too; opening it is what fails.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Qt's own question before a file is replaced; "No" goes back to the dialog.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setDefaultSuffix(QString());
     const QStringList filters = qtNameFilters(filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
-    if (!initialName.isEmpty())
+    // The name is asked about with the extension it is saved under, so the question comes
+    // for the very file that would be replaced. Opening takes a typed name as it is.
+    dialog.setDefaultSuffix(QString());
+    if (mode != FileMode::Open && !filters.isEmpty()) {
+        dialog.setDefaultSuffix(defaultSuffixFor(filters.constFirst()));
+        QObject::connect(
+            &dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog](const QString &entry) { dialog.setDefaultSuffix(defaultSuffixFor(entry)); });
+    }
+    if (initialName.endsWith(QLatin1Char('/')))
+        dialog.setDirectory(initialName);
+    else if (!initialName.isEmpty())
         dialog.selectFile(initialName);
 }
 
@@ -81,6 +94,24 @@ std::optional<QString> QtDialogs::fileName(FileMode mode, const QString &filter,
 void QtDialogs::openWebAddress(const QString &address)
 {
     QDesktopServices::openUrl(QUrl(address));
+}
+
+QString QtDialogs::defaultSuffixFor(const QString &qtNameFilter)
+{
+    // The patterns stand in the last pair of parentheses: "All (*.a;*.b) (*.a *.b)".
+    const qsizetype open = qtNameFilter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = qtNameFilter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return QString();
+    const QString patterns = qtNameFilter.mid(open + 1, close - open - 1);
+    const QString first = patterns.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    const QString extension = first.startsWith(QLatin1String("*.")) ? first.mid(2) : QString();
+    // "*" or "*.*" is every file; "*.tx?" names no one extension.
+    for (const QChar c : extension) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
+            return QString();
+    }
+    return extension;
 }
 
 QStringList QtDialogs::qtNameFilters(const QString &classicFilter)

@@ -72,8 +72,9 @@ TEST_F(AudioExportWindow, SavesTheImageUnderTheChosenNameWithWav)
     EXPECT_EQ(*cursors, std::vector<bool> {true}) << "wait cursor while computing";
     EXPECT_FALSE(cursorDuringDialog) << "no wait cursor over the dialog";
     ASSERT_EQ(dialogs.fileDialogs().size(), 1u);
-    EXPECT_EQ(dialogs.fileDialogs()[0],
-              (ScriptedDialogs::FileRequest {Dialogs::FileMode::Save, QString(), QString()}));
+    EXPECT_EQ(
+        dialogs.fileDialogs()[0],
+        (ScriptedDialogs::FileRequest {Dialogs::FileMode::Save, "WAVE-Datei|*.wav", QString()}));
     const QByteArray file = contents(path("klang.wav"));
     ASSERT_EQ(file.size(), 4046);
     EXPECT_EQ(file.left(4), "RIFF");
