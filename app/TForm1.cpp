@@ -261,15 +261,15 @@ void TForm1::connectCommands()
                 [this, handler = handler] { runEvent(dialogs(), [&] { (this->*handler)(); }); });
     }
 
-    // The desktop's usual keys for saving, opening and quitting, beside the Alt keys of the
-    // captions; the button's tip names them.
-    const std::array<std::pair<QKeySequence::StandardKey, QAbstractButton *>, 3> standardKeys = {{
-        {QKeySequence::Save, SpeedButton4},
-        {QKeySequence::Open, SpeedButton6},
-        {QKeySequence::Quit, SpeedButton1},
+    // The keys that Linux desktops use for saving, opening and quitting, beside the Alt keys
+    // of the captions; the button's tip names them.
+    const std::array<std::pair<QKeyCombination, QAbstractButton *>, 3> desktopKeys = {{
+        {Qt::CTRL | Qt::Key_S, SpeedButton4},
+        {Qt::CTRL | Qt::Key_O, SpeedButton6},
+        {Qt::CTRL | Qt::Key_Q, SpeedButton1},
     }};
-    for (const auto &[key, button] : standardKeys) {
-        auto *shortcut = new QShortcut(key, this);
+    for (const auto &[key, button] : desktopKeys) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
         connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
         button->setToolTip(QKeySequence(key).toString(QKeySequence::NativeText));
     }
