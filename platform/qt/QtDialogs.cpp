@@ -8,8 +8,44 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
+#include <QWindow>
 
 namespace oszibel {
+
+namespace {
+
+// The dialog names a chosen entry as it shows it, without the patterns that Qt needs and hides.
+QString fullEntry(const QStringList &filters, const QString &shown)
+{
+    for (const QString &filter : filters) {
+        if (filter == shown || filter.startsWith(shown + QStringLiteral(" (")))
+            return filter;
+    }
+    return shown;
+}
+
+} // namespace
+
+QtDialogs::QtDialogs()
+{
+    // The dialogs themselves are not remembered: they go when they close.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &m_watch, [this](QWindow *now) {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (now != nullptr && window->windowHandle() == now
+                && qobject_cast<QDialog *>(window) == nullptr)
+                m_lastActive = window;
+        }
+    });
+}
+
+QWidget *QtDialogs::askingWindow() const
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    if (m_lastActive != nullptr && m_lastActive->isVisible())
+        return m_lastActive;
+    return nullptr;
+}
 
 QColor QtDialogs::toQColor(Color color)
 {
@@ -28,21 +64,20 @@ Color QtDialogs::fromQColor(const QColor &color)
 void QtDialogs::errorBox(const QString &message)
 {
     QMessageBox box(QMessageBox::Critical, applicationTitle(), message + QLatin1Char('.'),
-                    QMessageBox::Ok, QApplication::activeWindow());
+                    QMessageBox::Ok, askingWindow());
     box.exec();
 }
 
 void QtDialogs::messageBox(const QString &text, const QString &caption)
 {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, askingWindow());
     box.exec();
 }
 
 std::optional<Color> QtDialogs::chooseColor(Color initial)
 {
-    const QColor chosen = QColorDialog::getColor(toQColor(initial), QApplication::activeWindow(),
-                                                 QString(), QColorDialog::DontUseNativeDialog);
+    const QColor chosen = QColorDialog::getColor(toQColor(initial), askingWindow(), QString(),
+                                                 QColorDialog::DontUseNativeDialog);
     if (!chosen.isValid())
         return std::nullopt;
     return fromQColor(chosen);
@@ -67,9 +102,10 @@ void QtDialogs::configureFileDialog(QFileDialog &dialog, FileMode mode, const QS
     dialog.setDefaultSuffix(QString());
     if (mode != FileMode::Open && !filters.isEmpty()) {
         dialog.setDefaultSuffix(defaultSuffixFor(filters.constFirst()));
-        QObject::connect(
-            &dialog, &QFileDialog::filterSelected, &dialog,
-            [&dialog](const QString &entry) { dialog.setDefaultSuffix(defaultSuffixFor(entry)); });
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, filters](const QString &shown) {
+                             dialog.setDefaultSuffix(defaultSuffixFor(fullEntry(filters, shown)));
+                         });
     }
     if (initialName.endsWith(QLatin1Char('/')))
         dialog.setDirectory(initialName);
@@ -80,7 +116,7 @@ void QtDialogs::configureFileDialog(QFileDialog &dialog, FileMode mode, const QS
 std::optional<QString> QtDialogs::fileName(FileMode mode, const QString &filter,
                                            const QString &initialName)
 {
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog(askingWindow());
     configureFileDialog(dialog, mode, filter, initialName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

@@ -3,6 +3,8 @@
 #include "platform/qt/Dialogs.h"
 
 #include <QColor>
+#include <QObject>
+#include <QPointer>
 
 class QFileDialog;
 class QWidget;
@@ -16,6 +18,8 @@ namespace oszibel {
 class QtDialogs : public Dialogs
 {
 public:
+    QtDialogs();
+
     void errorBox(const QString &message) override;
     void messageBox(const QString &text, const QString &caption) override;
     std::optional<Color> chooseColor(Color initial) override;
@@ -43,6 +47,16 @@ public:
     // Between the program's 0x00BBGGRR colours and Qt's.
     static QColor toQColor(Color color);
     static Color fromQColor(const QColor &color);
+
+private:
+    // The window a dialog belongs to and opens over: the active one, or when none of the
+    // program's windows is active (the user is in another program, or a dialog just closed and
+    // the window manager has not yet handed the focus back), the window other than a dialog
+    // that was active last.
+    QWidget *askingWindow() const;
+
+    QObject m_watch;
+    QPointer<QWidget> m_lastActive;
 };
 
 } // namespace oszibel
