@@ -1,7 +1,7 @@
 // The main() of the tests that need a desktop rather than a bare headless screen: still
 // headless, but with two screens side by side, a large one and a small one (1600 x 1000 and
-// 1366 x 768, as on a desktop and a laptop), and with Qt's own texts in German, as the program
-// sets them up in its main().
+// 1280 x 720, as on a desktop and a small laptop), and with Qt's own texts in German, as the
+// program sets them up in its main().
 #include "platform/qt/QtGermanTexts.h"
 
 #include <QApplication>
@@ -18,7 +18,7 @@ constexpr char Screens[] = R"({
   "screens": [
     {"name": "desktop", "x": 0, "y": 0, "width": 1600, "height": 1000,
      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-    {"name": "laptop", "x": 1600, "y": 0, "width": 1366, "height": 768,
+    {"name": "laptop", "x": 1600, "y": 0, "width": 1280, "height": 720,
      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
   ]
 })";
