@@ -240,6 +240,8 @@ void TForm1::fitToContents()
             extent |= child->geometry();
     }
     setFixedSize(std::max(extent.right() + 1, MinimumWidth), extent.bottom() + 1);
+    // Grown downwards by a taller panel, it may reach past the bottom of a small screen.
+    keepOnScreen();
 }
 
 } // namespace oszibel

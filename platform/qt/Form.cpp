@@ -2,12 +2,21 @@
 
 #include "platform/qt/EventEdge.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace oszibel {
+
+namespace {
+
+// How long a window manager may take to frame a newly shown window.
+constexpr int FramingTime = 500;
+
+} // namespace
 
 Form::Form(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent)
@@ -24,16 +33,40 @@ void Form::showForm()
         placeOnScreen();
     }
     show();
-    // The frame is known for certain only once the window is shown; a window placed with a
-    // frame that turns out different is placed again.
-    if (wasHidden && placementScreen() != nullptr
-        && frameGeometry()
-            != placement(placementScreen()->availableGeometry(), expectedFrame(), size()))
-        placeOnScreen();
+    // The window manager frames a window only once it is shown, and may put it elsewhere than
+    // asked while the frame was not known: it is placed again as soon as its frame is known.
+    if (wasHidden) {
+        m_placeWhenFramed = true;
+        // Not later than this, whatever the window manager does: the user should not see a
+        // window move that they have started to work in.
+        QTimer::singleShot(FramingTime, this, [this] {
+            placeAgainIfFramed();
+            m_placeWhenFramed = false;
+        });
+    }
+    placeAgainIfFramed();
     raise();
     activateWindow();
     if (wasHidden)
         runEvent(m_dialogs, [this] { FormShown(); });
+}
+
+bool Form::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // A window manager activates a window once it has framed it.
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::Move
+        || event->type() == QEvent::Resize)
+        placeAgainIfFramed();
+    return handled;
+}
+
+void Form::placeAgainIfFramed()
+{
+    if (!m_placeWhenFramed || !isVisible() || frameGeometry() == geometry())
+        return;
+    m_placeWhenFramed = false;
+    placeOnScreen();
 }
 
 QScreen *Form::placementScreen() const
@@ -85,7 +118,34 @@ void Form::placeOnScreen()
     const QSize fitted = sizeWithin(available.size().shrunkBy(frame));
     if (fitted != size())
         resize(fitted);
-    move(placement(available, frame, size()).topLeft());
+    moveFrameTo(placement(available, frame, fitted).topLeft());
+}
+
+void Form::keepOnScreen()
+{
+    if (!isVisible() || screen() == nullptr)
+        return;
+    const QRect available = screen()->availableGeometry();
+    QRect frame = frameGeometry();
+    if (available.contains(frame))
+        return;
+    // Back inside, by as little as it takes; where it cannot be, with its title bar inside.
+    frame.moveRight(std::min(frame.right(), available.right()));
+    frame.moveBottom(std::min(frame.bottom(), available.bottom()));
+    frame.moveLeft(std::max(frame.left(), available.left()));
+    frame.moveTop(std::max(frame.top(), available.top()));
+    moveFrameTo(frame.topLeft());
+}
+
+void Form::moveFrameTo(const QPoint &topLeft)
+{
+    if (frameGeometry() == geometry()) {
+        move(topLeft);
+        return;
+    }
+    // Framed: placed by its client area, which window managers read alike; they differ in how
+    // they read a position asked for a frame (Openbox adds the frame once more).
+    setGeometry(QRect(topLeft + (geometry().topLeft() - frameGeometry().topLeft()), size()));
 }
 
 } // namespace oszibel

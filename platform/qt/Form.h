@@ -36,6 +36,9 @@ public:
     // corner never above or left of the area. The result is the frame's rectangle.
     static QRect placement(const QRect &available, const QMargins &frame, const QSize &fitted);
 
+    // Moves a window that has grown past the edge of its screen's available area back inside.
+    void keepOnScreen();
+
 protected:
     virtual void FormShow() { }
     // Work that the user should be able to watch and end runs here, once the window that its
@@ -45,13 +48,18 @@ protected:
     // window that cannot be resized keeps its size.
     virtual QSize sizeWithin(const QSize &room) const;
     Dialogs &dialogs() const { return m_dialogs; }
+    bool event(QEvent *event) override;
 
 private:
     QScreen *placementScreen() const;
     QMargins expectedFrame() const;
+    void placeAgainIfFramed();
+    void moveFrameTo(const QPoint &topLeft);
 
     Dialogs &m_dialogs;
     QPointer<const QWidget> m_anchor;
+    // Shown but not yet placed with the frame the window manager gave it.
+    bool m_placeWhenFramed = false;
 };
 
 } // namespace oszibel

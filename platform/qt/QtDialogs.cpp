@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QUrl>
 #include <QWindow>
 
@@ -76,11 +78,26 @@ void QtDialogs::messageBox(const QString &text, const QString &caption)
 
 std::optional<Color> QtDialogs::chooseColor(Color initial)
 {
-    const QColor chosen = QColorDialog::getColor(toQColor(initial), askingWindow(), QString(),
-                                                 QColorDialog::DontUseNativeDialog);
-    if (!chosen.isValid())
+    QColorDialog dialog(toQColor(initial), askingWindow());
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    fitOnScreen(dialog);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
         return std::nullopt;
-    return fromQColor(chosen);
+    return fromQColor(dialog.selectedColor());
+}
+
+void QtDialogs::fitOnScreen(QDialog &dialog)
+{
+    // The screen of the window it opens over, less that window's frame, which the dialog's
+    // will be like.
+    const QWidget *owner = dialog.parentWidget();
+    const QScreen *screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    QSize room = screen->availableGeometry().size();
+    if (owner != nullptr)
+        room -= owner->frameGeometry().size() - owner->size();
+    dialog.resize(dialog.sizeHint().boundedTo(room).expandedTo(dialog.minimumSizeHint()));
 }
 
 void QtDialogs::configureFileDialog(QFileDialog &dialog, FileMode mode, const QString &filter,
@@ -118,6 +135,7 @@ std::optional<QString> QtDialogs::fileName(FileMode mode, const QString &filter,
 {
     QFileDialog dialog(askingWindow());
     configureFileDialog(dialog, mode, filter, initialName);
+    fitOnScreen(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = dialog.selectedFiles().constFirst();

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QDialog;
 class QFileDialog;
 class QWidget;
 
@@ -54,6 +55,8 @@ private:
     // the window manager has not yet handed the focus back), the window other than a dialog
     // that was active last.
     QWidget *askingWindow() const;
+    // No larger than its screen has room for, where the dialog can be made that small.
+    static void fitOnScreen(QDialog &dialog);
 
     QObject m_watch;
     QPointer<QWidget> m_lastActive;

@@ -129,5 +129,27 @@ TEST_F(ScreenPlacement, PictureWindowsScrollOverTheWholePicture)
     }
 }
 
+// A panel taller than the column makes the control window grow downwards; near the bottom of
+// the screen it moves up as far as it must, so that it stays whole on the screen.
+TEST_F(ScreenPlacement, ControlWindowGrowingDownStaysOnTheScreen)
+{
+    QScreen *desktop = QGuiApplication::screens().constFirst();
+    putControlWindowOn(desktop);
+    const QRect available = desktop->availableGeometry();
+    const int nearTheBottom = available.bottom() - form.frameGeometry().height() - 5;
+    form.move(available.left() + 100, nearTheBottom);
+    QApplication::processEvents();
+    ASSERT_TRUE(available.contains(form.frameGeometry()));
+    const int left = form.frameGeometry().left();
+
+    pickSelectorItem(QStringLiteral("Anleitung"));
+    QApplication::processEvents();
+    EXPECT_EQ(form.height(), 377);
+    EXPECT_TRUE(available.contains(form.frameGeometry()))
+        << form.frameGeometry().top() << " to " << form.frameGeometry().bottom();
+    EXPECT_EQ(form.frameGeometry().bottom(), available.bottom()) << "moved no further than needed";
+    EXPECT_EQ(form.frameGeometry().left(), left) << "nor sideways";
+}
+
 } // namespace
 } // namespace oszibel
