@@ -51,7 +51,9 @@ TEST_F(AudioExportWindow, CreatedHiddenWithItsDesignedLook)
     EXPECT_NE(memo().frameShape(), QFrame::NoFrame);
     EXPECT_EQ(lines(memo()), std::vector<QString> {InitialLine});
     EXPECT_EQ(form().SaveDialog1->mode(), Dialogs::FileMode::Save);
-    EXPECT_TRUE(form().SaveDialog1->filter().isEmpty());
+    // Its one entry's extension is the one the sound is saved under, which the dialog gives a
+    // name typed without one before it asks whether to replace that file.
+    EXPECT_EQ(form().SaveDialog1->filter(), QStringLiteral("WAVE-Datei|*.wav"));
 }
 
 TEST_F(AudioExportWindow, SavesTheImageUnderTheChosenNameWithWav)
