@@ -24,7 +24,6 @@
 class QAbstractButton;
 class QLineEdit;
 
-
 namespace oszibel::testing {
 
 // Each test works in a folder of its own: the picture window writes "temp.txt" into the working
