@@ -69,8 +69,9 @@ public:
     explicit TForm1(CurveSession &session);
     ~TForm1() override;
 
-    // The other windows exist only after this one: they are handed over once they do.
-    void setShownWindows(const ShownWindows &windows) { m_windows = windows; }
+    // The other windows exist only after this one: they are handed over once they do, and
+    // open on this window's screen from then on.
+    void setShownWindows(const ShownWindows &windows);
 
     void FormCreate();
 
@@ -229,6 +230,8 @@ private:
     void buildCommandColumn();
     void buildPanels();
     void buildMemo();
+    void finishLayout();
+    void buildTabChain();
     void fitToContents();
 
     // Wiring (TForm1.cpp).

@@ -30,6 +30,17 @@ constexpr std::array OutputOptions = {
     OutputOption {"--scope", &RenderRequest::scope},
 };
 
+// The options that set a value rather than name an output.
+constexpr std::array<std::string_view, 3> SettingOptions = {"--size", "--rate", "--seconds"};
+
+// An option is known before its value is taken: a mistyped one is reported as unknown, not as
+// one that lacks a value or that took the next option for its value.
+bool isKnownOption(std::string_view name)
+{
+    return std::ranges::find(SettingOptions, name) != SettingOptions.end()
+        || std::ranges::find(OutputOptions, name, &OutputOption::name) != OutputOptions.end();
+}
+
 std::optional<int> parseSide(std::string_view text)
 {
     int value = 0;
@@ -135,6 +146,11 @@ CommandLineRequest parseRender(const std::vector<std::string_view> &arguments)
     RenderRequest request;
     bool haveValueFile = false;
     bool haveRate = false;
+    // Whoever asks for help gets it, whatever else stands on the line.
+    for (const std::string_view argument : arguments) {
+        if (argument == "--help" || argument == "-h")
+            return HelpRequest {};
+    }
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (!argument.starts_with("--")) {
@@ -145,6 +161,8 @@ CommandLineRequest parseRender(const std::vector<std::string_view> &arguments)
             continue;
         }
         const OptionValue option = splitOption(argument);
+        if (!isKnownOption(option.name))
+            return UsageError {"Unbekannte Option: " + std::string(option.name)};
         std::string_view value;
         if (option.inlineValue) {
             value = *option.inlineValue;

@@ -9,10 +9,10 @@
 
 namespace oszibel {
 
-// "oszibel render WERTE.osz [--picture BILD] [--wave KLANG] [--points PUNKTE] [--size BxH]
-// [--scope KLANG [--rate RATE] [--seconds S]]": what the picture window, the export window and
-// the picture window's point file would give for the parameter set of a value file, and the
-// picture's points as a sound for an oscilloscope.
+// "oszibel render WERTE.osz [--picture BILD] [--wave KLANG] [--points PUNKTE]
+// [--size BREITExHÖHE] [--scope KLANG [--rate RATE] [--seconds S]]": what the picture window,
+// the export window and the picture window's point file would give for the parameter set of a
+// value file, and the picture's points as a sound for an oscilloscope.
 struct RenderRequest
 {
     std::string valueFile;

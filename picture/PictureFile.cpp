@@ -31,7 +31,15 @@ constexpr std::array Formats = {
     FormatName {PictureFormat::Jpeg, "jpeg", "jpeg", "JPEG"},
     FormatName {PictureFormat::Svg, "svg", nullptr, "SVG"},
     FormatName {PictureFormat::Pdf, "pdf", nullptr, "PDF"},
+    FormatName {PictureFormat::Ico, "ico", "ico", "ICO"},
+    FormatName {PictureFormat::Metafile, "emf", nullptr, "EMF"},
+    FormatName {PictureFormat::Metafile, "wmf", nullptr, "WMF"},
 };
+
+// Said instead of writing a bitmap under a metafile's name, which no metafile reader opens.
+constexpr char MetafileRefusal[]
+    = "Windows-Metadateien (.emf, .wmf) kann Oszibel nicht schreiben; bitte ein anderes "
+      "Format wählen, etwa PNG oder SVG";
 
 const FormatName &formatName(PictureFormat format)
 {
@@ -71,6 +79,8 @@ VectorFormat vectorFormatOf(PictureFormat format)
 
 QByteArray encodePicture(const QImage &image, PictureFormat format)
 {
+    if (format == PictureFormat::Metafile)
+        throw ProgramError(MetafileRefusal);
     if (isVectorFormat(format)) {
         QByteArray bytes;
         writeVectorPage(image, vectorFormatOf(format), [&bytes](std::string_view piece) {

@@ -13,10 +13,11 @@ namespace oszibel {
 class VectorPicture;
 
 // Picture files are written in the format their name's extension names where Qt can write
-// it: ".png" PNG, ".jpg" and ".jpeg" JPEG, ".svg" SVG and ".pdf" PDF, in any case; every other
-// name, with or without an extension (".bmp", ".ico", ".emf", ".wmf", ...), gets a Windows
-// bitmap.
-enum class PictureFormat { Bmp, Png, Jpeg, Svg, Pdf };
+// it: ".png" PNG, ".jpg" and ".jpeg" JPEG, ".svg" SVG, ".pdf" PDF and ".ico" a Windows icon (of
+// at most 256 pixels a side, to which Qt's writer scales the picture), in any case. Windows
+// metafiles (".emf", ".wmf") cannot be written here and are refused rather than given other
+// bytes; every other name, with or without an extension (".bmp", ...), gets a Windows bitmap.
+enum class PictureFormat { Bmp, Png, Jpeg, Svg, Pdf, Ico, Metafile };
 
 PictureFormat pictureFormatFor(const QString &fileName);
 
@@ -26,7 +27,7 @@ bool isVectorFormat(PictureFormat format);
 VectorFormat vectorFormatOf(PictureFormat format);
 
 // The file's bytes. SVG and PDF get a page with the bitmap on it. A format Qt cannot write
-// here is a ProgramError.
+// here, and a metafile, is a ProgramError.
 QByteArray encodePicture(const QImage &image, PictureFormat format);
 
 // Writes the picture to fileName all or nothing: a failure (FileCreateError for the file,

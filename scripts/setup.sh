@@ -11,6 +11,8 @@ packages=(
     qt6-svg-dev librsvg2-bin poppler-utils libxml2-utils qpdf zlib1g-dev
     desktop-file-utils appstream shared-mime-info man-db groff-base
     lintian dpkg-dev fakeroot file
+    qt6-translations-l10n
+    xvfb openbox xdotool x11-utils
 )
 
 missing=()

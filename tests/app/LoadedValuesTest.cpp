@@ -136,6 +136,8 @@ TEST_F(LoadedValuesTest, APictureAndASaveAfterLoadingUseExactlyTheFilesSet)
         EXPECT_TRUE(ProgramFixture::fileBytes(ProgramFixture::pointFile()) == expectedPoints)
             << "the picture's points differ from those of the command-line mode";
 
+        // The row before saved under this name: gone first, or the dialog would ask to replace.
+        QFile::remove(path("gespeichert.osz"));
         f.dialogs.confirmFileName(path("gespeichert.osz"));
         f.click(f.form.SpeedButton4); // "Werte speichern"
         EXPECT_EQ(ProgramFixture::fileBytes(path("gespeichert.osz")),

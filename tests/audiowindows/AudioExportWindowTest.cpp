@@ -52,7 +52,9 @@ TEST_F(AudioExportWindow, CreatedHiddenWithItsDesignedLook)
     EXPECT_NE(memo().frameShape(), QFrame::NoFrame);
     EXPECT_EQ(lines(memo()), std::vector<QString> {InitialLine});
     EXPECT_EQ(form().SaveDialog1->mode(), Dialogs::FileMode::Save);
-    EXPECT_TRUE(form().SaveDialog1->filter().isEmpty());
+    // Its one entry's extension is the one the sound is saved under, which the dialog gives a
+    // name typed without one before it asks whether to replace that file.
+    EXPECT_EQ(form().SaveDialog1->filter(), QStringLiteral("WAVE-Datei|*.wav"));
 }
 
 TEST_F(AudioExportWindow, SavesTheImageUnderTheChosenNameWithWav)
@@ -73,8 +75,9 @@ TEST_F(AudioExportWindow, SavesTheImageUnderTheChosenNameWithWav)
     EXPECT_EQ(*cursors, std::vector<bool> {true}) << "wait cursor while computing";
     EXPECT_FALSE(cursorDuringDialog) << "no wait cursor over the dialog";
     ASSERT_EQ(dialogs.fileDialogs().size(), 1u);
-    EXPECT_EQ(dialogs.fileDialogs()[0],
-              (ScriptedDialogs::FileRequest {Dialogs::FileMode::Save, QString(), QString()}));
+    EXPECT_EQ(
+        dialogs.fileDialogs()[0],
+        (ScriptedDialogs::FileRequest {Dialogs::FileMode::Save, "WAVE-Datei|*.wav", QString()}));
     const QByteArray file = contents(path("klang.wav"));
     ASSERT_EQ(file.size(), 4046);
     EXPECT_EQ(file.left(4), "RIFF");

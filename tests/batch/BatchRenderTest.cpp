@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -523,10 +524,27 @@ TEST_F(BatchRenderTest, AFailureAnywhereLeavesEveryOutputAsItWas)
 
 TEST_F(BatchRenderTest, HelpAndVersionGoToStandardOutput)
 {
+    for (const QStringList &arguments :
+         {QStringList {"--help"}, QStringList {"render", "--help"}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const ProcessResult help = runProgram(arguments, folder.path());
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.standardOutput.startsWith("Aufruf: oszibel [Qt-Optionen] [WERTE.osz]\n"
+                                                   "       oszibel render WERTE.osz"));
+        EXPECT_TRUE(help.standardError.isEmpty()) << help.standardError.toStdString();
+        // Each option is explained under the name of its argument that the usage gives it.
+        const QString usage = help.standardOutput.section(QStringLiteral("\n\n"), 0, 0);
+        const QString explanation = help.standardOutput.section(QStringLiteral("\n\n"), 1);
+        const QRegularExpression option(QStringLiteral("(--[a-z]+) ([A-ZÄÖÜ]+[A-Za-zÄÖÜ]*)"));
+        int options = 0;
+        for (const QRegularExpressionMatch &match : option.globalMatch(usage)) {
+            SCOPED_TRACE(match.captured(0).toStdString());
+            EXPECT_TRUE(explanation.contains(match.captured(0)));
+            ++options;
+        }
+        EXPECT_GE(options, 6) << usage.toStdString();
+    }
     const ProcessResult help = runProgram({"--help"}, folder.path());
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.standardOutput.startsWith("Aufruf: oszibel [Qt-Optionen] [WERTE.osz]\n"
-                                               "       oszibel render WERTE.osz"));
     EXPECT_TRUE(help.standardOutput.contains("--points"));
     const ProcessResult version = runProgram({"--version"}, folder.path());
     EXPECT_EQ(version.exitCode, 0);

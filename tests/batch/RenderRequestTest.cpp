@@ -40,6 +40,10 @@ TEST(RenderRequest, HelpAndVersion)
     EXPECT_TRUE(std::holds_alternative<HelpRequest>(parse({"--help"})));
     EXPECT_TRUE(std::holds_alternative<HelpRequest>(parse({"-h"})));
     EXPECT_TRUE(std::holds_alternative<VersionRequest>(parse({"--version"})));
+    // Asked for after the command too, wherever it stands and whatever else is given.
+    EXPECT_TRUE(std::holds_alternative<HelpRequest>(parse({"render", "--help"})));
+    EXPECT_TRUE(std::holds_alternative<HelpRequest>(parse({"render", "w.osz", "-h"})));
+    EXPECT_TRUE(std::holds_alternative<HelpRequest>(parse({"render", "--bogus", "--help"})));
 }
 
 TEST(RenderRequest, CommandLinesThatMakeNoSense)
@@ -59,6 +63,15 @@ TEST(RenderRequest, CommandLinesThatMakeNoSense)
          {"render", "w.osz"},
          "Mindestens eine Ausgabe angeben: --picture, --wave, --points oder --scope"},
         {"unknown option", {"render", "w.osz", "--bild", "b.png"}, "Unbekannte Option: --bild"},
+        {"unknown option last",
+         {"render", "w.osz", "--picture", "b.png", "--bogus"},
+         "Unbekannte Option: --bogus"},
+        {"unknown option before another",
+         {"render", "w.osz", "--bogus", "--picture", "b.png"},
+         "Unbekannte Option: --bogus"},
+        {"unknown option with a value",
+         {"render", "w.osz", "--bogus=1", "--picture", "b.png"},
+         "Unbekannte Option: --bogus"},
         {"option without value",
          {"render", "w.osz", "--picture"},
          "Die Option --picture braucht einen Wert"},

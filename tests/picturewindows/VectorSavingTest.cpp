@@ -7,6 +7,7 @@
 #include "values/ValueFile.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QImage>
 
 #include <functional>
@@ -38,8 +39,12 @@ protected:
     // Both runs of the dialog confirmed, the graph window's picture first.
     void save(const char *graphName, const char *pictureName)
     {
-        dialogs.confirmFileName(folderPath(graphName));
-        dialogs.confirmFileName(folderPath(pictureName));
+        for (const char *name : {graphName, pictureName}) {
+            dialogs.confirmFileName(folderPath(name));
+            // Saved by an earlier case: the dialog asks before it is replaced.
+            if (QFileInfo::exists(folderPath(name)))
+                dialogs.replaceExistingFile();
+        }
         program.Form1->SpeedButton5Click();
         ASSERT_TRUE(errorTexts().isEmpty()) << errorTexts().join(u'\n').toStdString();
     }

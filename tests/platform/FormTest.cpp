@@ -124,5 +124,32 @@ TEST_F(FormTest, WindowOpensCentredOnTheDesktop)
     EXPECT_NEAR(frame.y(), available.y(), 1.0);
 }
 
+// Where a window goes in the area a screen has for windows: centred, and never with its frame's
+// top left corner, where the title bar is, above or left of the area.
+TEST(FormPlacement, CentredWithTheTitleBarInside)
+{
+    const struct
+    {
+        const char *name;
+        QRect available;
+        QMargins frame;
+        QSize client;
+        QRect expected; // the frame's rectangle
+    } cases[] = {
+        {"fits", {0, 0, 1600, 1000}, {4, 24, 4, 4}, {337, 377}, {627, 297, 345, 405}},
+        {"too tall", {0, 0, 1366, 768}, {1, 22, 1, 1}, {1009, 753}, {177, 0, 1011, 776}},
+        {"second screen", {1600, 0, 1280, 720}, {}, {305, 289}, {2087, 215, 305, 289}},
+        {"too large both ways",
+         {100, 50, 640, 360},
+         {2, 2, 2, 2},
+         {1009, 753},
+         {100, 50, 1013, 757}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Form::placement(c.available, c.frame, c.client), c.expected);
+    }
+}
+
 } // namespace
 } // namespace oszibel

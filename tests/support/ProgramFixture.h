@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "curve/CurveParameters.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -23,12 +24,6 @@
 
 class QAbstractButton;
 class QLineEdit;
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace oszibel::testing {
 
