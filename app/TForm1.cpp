@@ -125,7 +125,13 @@ TForm1::TForm1(CurveSession &session_)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The base class hides the window on its way out, which moves the focus out of a field
+    // and reports the end of an edit to handlers of a TForm1 that no longer exists.
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
+}
 
 void TForm1::setShownWindows(const ShownWindows &windows)
 {
