@@ -5,13 +5,17 @@
 
 #include <string_view>
 
+class QScrollArea;
+
 namespace oszibel {
 
 class CurveSession;
 
 // A window that is one fixed-size image (the graph window and the picture window): a white
-// image of the picture's size on the screen under a cross cursor, and a caption that shows
-// the running values.
+// image of the picture's size under a cross cursor, and a caption that shows the running
+// values. The window is as large as the image where the screen has room for it; on a smaller
+// screen, or one scaled up, it is as large as the screen allows and shows the image pixel for
+// pixel in scroll bars, never shrunk.
 class ImageForm : public Form
 {
     Q_OBJECT
@@ -29,12 +33,18 @@ public:
     // values X and Y and the counter, which each window writes in its own way.
     void showRunningValues(std::string_view prefix, std::string_view counterText);
 
+    // The scroll area that holds the image at its full size.
+    QScrollArea *imageArea() const { return m_imageArea; }
+
     Canvas Image1;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    QSize sizeWithin(const QSize &room) const override;
 
     CurveSession &m_session;
+
+private:
+    QScrollArea *m_imageArea = nullptr;
 };
 
 } // namespace oszibel

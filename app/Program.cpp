@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/ProgramStart.h"
 #include "app/TForm1.h"
 #include "app/TForm2.h"
 #include "app/TForm3.h"
@@ -15,10 +16,11 @@ namespace oszibel {
 Program::Program(Dialogs &dialogs_, SoundPlayer &soundPlayer_, QString decimalSeparator_)
     : CurveSession(dialogs_, soundPlayer_, std::move(decimalSeparator_))
 {
-    // The application title is the standard error box's caption. It is the application's
-    // name rather than its display name: Qt would append a display name to every window's
-    // caption.
-    QCoreApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
+    // The application title is the standard error box's caption. The application's name is
+    // the desktop's name for the program: Qt gives it to the window system as the windows'
+    // class, by which task bars match them to the desktop entry and its icon.
+    dialogs_.setApplicationTitle(QString::fromUtf8(ApplicationTitle));
+    QCoreApplication::setApplicationName(QString::fromLatin1(ApplicationId));
 
     // Created in this order, each running its creation handler; the control window comes
     // first, so that the others find the parameter set and the selector's text ready.

@@ -5,10 +5,10 @@
 #include "platform/qt/EventEdge.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QString>
+
+#include <filesystem>
 
 namespace oszibel {
 
@@ -28,10 +28,12 @@ bool openWindows(Program &program, const WindowRequest &request)
     program.Form1->showForm();
     if (!request.valueFile)
         return true;
-    // A dialog gives the whole path; the shell may give one relative to the working folder.
-    const QString name
-        = QFileInfo(QFile::decodeName(request.valueFile->c_str())).absoluteFilePath();
-    return runEvent(program.dialogs, [&] { program.Form1->openValueFile(name); });
+    // The name's bytes go to the system as given: a name that is no valid text in the user's
+    // encoding still names its file. A dialog gives the whole path; the shell may give one
+    // relative to the working folder, which the dialog is then offered in full.
+    return runEvent(program.dialogs, [&] {
+        program.Form1->openValueFile(std::filesystem::absolute(*request.valueFile).string());
+    });
 }
 
 } // namespace oszibel

@@ -1,6 +1,10 @@
 #include "app/TForm1.h"
 
 #include "app/CurveSession.h"
+#include "app/TForm2.h"
+#include "app/TForm3.h"
+#include "app/TForm4.h"
+#include "app/TForm5.h"
 #include "curve/CurveKind.h"
 #include "platform/qt/EventEdge.h"
 
@@ -13,21 +17,62 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 
 #include <array>
+#include <initializer_list>
+#include <utility>
 
 namespace oszibel {
 
 namespace {
 
 const QString ValueFileFilter = QStringLiteral("Oszibel File|*.osz|Alle Dateien|*.*");
-const QString PictureFilter = QStringLiteral(
-    "All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf|"
-    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
-    "Icons (*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf|"
-    "GIF-Film (*.gif)|*.gif|MP4-Film (*.mp4)|*.mp4|WebM-Film (*.webm)|*.webm|"
-    "Alle Dateien|*.*");
+
+struct PictureFileType
+{
+    const char *name;
+    const char *pattern;
+};
+
+// What "Bild speichern" offers, each a format of its own that the picture is written in.
+// PNG, SVG and PDF come first: lossless, sharp at any size, ready to print. Windows metafiles
+// are not offered, since they cannot be written here. Films show the picture window's curve
+// building up. A new kind of file is one more row.
+constexpr PictureFileType FirstPictureTypes[] = {
+    {"PNG-Bild (*.png)", "*.png"},
+    {"SVG-Vektorbild (*.svg)", "*.svg"},
+    {"PDF-Dokument (*.pdf)", "*.pdf"},
+};
+constexpr PictureFileType MorePictureTypes[] = {
+    {"JPEG Image File (*.jpg)", "*.jpg"}, {"JPEG Image File (*.jpeg)", "*.jpeg"},
+    {"Bitmaps (*.bmp)", "*.bmp"},         {"Icons (*.ico)", "*.ico"},
+    {"GIF-Film (*.gif)", "*.gif"},        {"MP4-Film (*.mp4)", "*.mp4"},
+    {"WebM-Film (*.webm)", "*.webm"},
+};
+
+// The first types, then an entry for all of them, the others and every file, as the dialog
+// lists them.
+QString pictureFilter()
+{
+    QStringList entries;
+    QStringList all;
+    const auto add = [&](const PictureFileType &type) {
+        entries.append(QString::fromUtf8(type.name) + QLatin1Char('|')
+                       + QString::fromUtf8(type.pattern));
+        all.append(QString::fromUtf8(type.pattern));
+    };
+    for (const PictureFileType &type : FirstPictureTypes)
+        add(type);
+    const qsizetype allAt = entries.size();
+    for (const PictureFileType &type : MorePictureTypes)
+        add(type);
+    const QString patterns = all.join(QLatin1Char(';'));
+    entries.insert(allAt, QStringLiteral("All (") + patterns + QStringLiteral(")|") + patterns);
+    entries.append(QStringLiteral("Alle Dateien|*.*"));
+    return entries.join(QLatin1Char('|'));
+}
 
 // Which control of the shared place each selector text shows; any other text changes
 // nothing.
@@ -54,7 +99,7 @@ TForm1::TForm1(CurveSession &session_)
     : Form(session_.dialogs)
     , SaveDialog1(session_.dialogs, Dialogs::FileMode::Save, ValueFileFilter)
     , OpenDialog1(session_.dialogs, Dialogs::FileMode::Open, ValueFileFilter)
-    , SavePictureDialog1(session_.dialogs, Dialogs::FileMode::SavePicture, PictureFilter)
+    , SavePictureDialog1(session_.dialogs, Dialogs::FileMode::SavePicture, pictureFilter())
     , ColorDialog1(session_.dialogs)
     , session(session_)
     , parameters(session_.parameters)
@@ -77,11 +122,27 @@ TForm1::TForm1(CurveSession &session_)
     connectSelector();
     connectFields();
     connectCommands();
-    fitToContents();
+    finishLayout();
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The base class hides the window on its way out, which moves the focus out of a field
+    // and reports the end of an edit to handlers of a TForm1 that no longer exists.
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
+}
+
+void TForm1::setShownWindows(const ShownWindows &windows)
+{
+    m_windows = windows;
+    for (Form *window : std::initializer_list<Form *> {windows.graph, windows.audio,
+                                                       windows.picture, windows.audioExport}) {
+        if (window != nullptr)
+            window->setPlacementAnchor(this);
+    }
+}
 
 void TForm1::FormCreate()
 {
@@ -104,7 +165,12 @@ void TForm1::ComboBox1Change()
 {
     session.selectorText = ComboBox1->currentText();
     parameters.KindChanged = true;
-    const std::string text = selectorText().toStdString();
+    showPlaceFor(selectorText());
+}
+
+void TForm1::showPlaceFor(const QString &selector)
+{
+    const std::string text = selector.toStdString();
     for (const SharedPlaceRow &row : SharedPlace) {
         if (text == row.selectorText) {
             Memo1->setVisible(row.memo);
@@ -205,6 +271,19 @@ void TForm1::connectCommands()
     for (const auto &[button, handler] : commands) {
         connect(button, &QAbstractButton::clicked, this,
                 [this, handler = handler] { runEvent(dialogs(), [&] { (this->*handler)(); }); });
+    }
+
+    // The keys that Linux desktops use for saving, opening and quitting, beside the Alt keys
+    // of the captions; the button's tip names them.
+    const std::array<std::pair<QKeyCombination, QAbstractButton *>, 3> desktopKeys = {{
+        {Qt::CTRL | Qt::Key_S, SpeedButton4},
+        {Qt::CTRL | Qt::Key_O, SpeedButton6},
+        {Qt::CTRL | Qt::Key_Q, SpeedButton1},
+    }};
+    for (const auto &[key, button] : desktopKeys) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+        button->setToolTip(QKeySequence(key).toString(QKeySequence::NativeText));
     }
 }
 

@@ -26,6 +26,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 class QCheckBox;
@@ -45,6 +46,7 @@ class TForm3;
 class TForm4;
 class TForm5;
 struct CurveParameters;
+struct Panel;
 struct PanelField;
 
 // The application title: the caption of the standard error box.
@@ -67,8 +69,9 @@ public:
     explicit TForm1(CurveSession &session);
     ~TForm1() override;
 
-    // The other windows exist only after this one: they are handed over once they do.
-    void setShownWindows(const ShownWindows &windows) { m_windows = windows; }
+    // The other windows exist only after this one: they are handed over once they do, and
+    // open on this window's screen from then on.
+    void setShownWindows(const ShownWindows &windows);
 
     void FormCreate();
 
@@ -97,8 +100,9 @@ public:
 
     // "Werte laden" with a name given instead of one chosen in the dialog, as for a value file
     // the program is started with: the refresh, then the load of that name, which the dialog
-    // then offers as if it had been chosen there.
-    void openValueFile(const QString &name);
+    // then offers as if it had been chosen there. The name is the file's path in the system's
+    // own bytes, whatever they are, so that any file that exists can be opened.
+    void openValueFile(const std::string &localName);
 
     // Runs the change handler of a panel's value field or check box, as a change of the control
     // does and as the refresh does; it throws ConversionError for a text that does not convert.
@@ -226,12 +230,16 @@ private:
     void buildCommandColumn();
     void buildPanels();
     void buildMemo();
+    void finishLayout();
+    void buildTabChain();
     void fitToContents();
 
     // Wiring (TForm1.cpp).
     void connectCommands();
     void connectSelector();
     void selectorTextEdited(const QString &text);
+    // Shows the panel or the instructions that a selector text stands for.
+    void showPlaceFor(const QString &selector);
 
     // Fields (TForm1Fields.cpp).
     void connectFields();
@@ -242,7 +250,9 @@ private:
     void setCheckState(const PanelField &box, bool checked);
 
     // Value files (TForm1ValueFiles.cpp).
-    void loadValueFile(const QString &name);
+    void loadValueFile(const std::string &localName);
+    // The panel's fields and boxes show the parameter set as it is, without their handlers.
+    void showParametersIn(const Panel &panel);
 
     // Commands (TForm1Commands.cpp).
     void launch(Form &target);

@@ -66,11 +66,13 @@ void TForm1::resetRunningValues()
     parameters.Y = 0;
 }
 
+// A window that is already open does its work again, as the user asked for it again: an open
+// picture window draws anew, an open export window saves again.
 void TForm1::launch(Form &target)
 {
     RefreshParameters();
     if (passesLaunchCheck(selectorText().toStdString()))
-        target.showForm();
+        target.showForm(Form::WhenVisible::WorkAgain);
     else
         session.dialogs.messageBox(QString::fromUtf8(NoKindMessage.data(), NoKindMessage.size()),
                                    MessageCaption);

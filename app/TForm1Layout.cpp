@@ -3,6 +3,7 @@
 #include "app/TForm1.h"
 
 #include "app/TForm1Panels.h"
+#include "platform/qt/TextFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +14,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace oszibel {
 
@@ -22,6 +25,11 @@ namespace {
 constexpr int ColumnWidth = 113;
 constexpr int SharedPlaceX = 120;
 constexpr int SharedPlaceWidth = 217;
+// The window is never narrower than this, with or without a panel: wide enough for its caption
+// to show whole in the title bars of common desktops (a bold sans of 8 to 11 points beside the
+// icon and up to three buttons). The column alone (113) leaves room for no caption at all, and
+// a panel's width (337) for all of it but a dozen letters.
+constexpr int MinimumWidth = 380;
 
 struct ButtonRow
 {
@@ -32,16 +40,17 @@ struct ButtonRow
     const char *caption;
 };
 
-// The command column's speed buttons; the home-page button's caption is its address.
+// The command column's speed buttons; the home-page button's caption is its address. The
+// underlined letter of a caption (after "&") is the command's key with Alt.
 const std::array<ButtonRow, 8> SpeedButtons = {{
-    {&TForm1::SpeedButton3, "SpeedButton3", 24, 33, "Bild"},
+    {&TForm1::SpeedButton3, "SpeedButton3", 24, 33, "&Bild"},
     {&TForm1::SpeedButton7, "SpeedButton7", 24, 33, "Bildgenerierung"},
-    {&TForm1::SpeedButton8, "SpeedButton8", 64, 33, "Audio"},
-    {&TForm1::SpeedButton4, "SpeedButton4", 112, 25, "Werte speichern"},
-    {&TForm1::SpeedButton6, "SpeedButton6", 144, 25, "Werte laden"},
-    {&TForm1::SpeedButton5, "SpeedButton5", 176, 25, "Bild speichern"},
-    {&TForm1::SpeedButton2, "SpeedButton2", 248, 25, "Reset"},
-    {&TForm1::SpeedButton1, "SpeedButton1", 280, 25, "Exit"},
+    {&TForm1::SpeedButton8, "SpeedButton8", 64, 33, "&Audio"},
+    {&TForm1::SpeedButton4, "SpeedButton4", 112, 25, "&Werte speichern"},
+    {&TForm1::SpeedButton6, "SpeedButton6", 144, 25, "Werte &laden"},
+    {&TForm1::SpeedButton5, "SpeedButton5", 176, 25, "B&ild speichern"},
+    {&TForm1::SpeedButton2, "SpeedButton2", 248, 25, "&Reset"},
+    {&TForm1::SpeedButton1, "SpeedButton1", 280, 25, "E&xit"},
 }};
 
 struct BevelRow
@@ -101,6 +110,34 @@ void TForm1::buildLayout()
     buildMemo();
 }
 
+// Once the selector has its items and every field its text.
+void TForm1::finishLayout()
+{
+    fitTexts(this);
+    buildTabChain();
+    fitToContents();
+}
+
+// Tab goes from the selector to the shown panel's fields, top to bottom, and on to the
+// commands; hidden panels and the read-only labels are passed over.
+void TForm1::buildTabChain()
+{
+    std::vector<QWidget *> chain {ComboBox1, Memo1};
+    for (const Panel &panel : Panels) {
+        for (const PanelField *field : topToBottom(panel)) {
+            if (const auto *box = std::get_if<CheckBoxMember>(&field->control))
+                chain.push_back(this->*(*box));
+            else
+                chain.push_back(this->*std::get<EditMember>(field->control));
+        }
+    }
+    chain.insert(chain.end(),
+                 {SpeedButton3, SpeedButton7, SpeedButton8, SpeedButton4, SpeedButton6,
+                  SpeedButton5, Button1, SpeedButton2, SpeedButton1, SpeedButton9});
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+}
+
 void TForm1::buildCommandColumn()
 {
     ComboBox1 = new QComboBox(this);
@@ -113,8 +150,8 @@ void TForm1::buildCommandColumn()
         button->setObjectName(QString::fromLatin1(row.name));
         button->setText(QString::fromUtf8(row.caption));
         button->setGeometry(0, row.y, ColumnWidth, row.height);
-        // Speed buttons act on the mouse and never take the keyboard focus.
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached with Tab, but a click leaves the focus in the field being edited.
+        button->setFocusPolicy(Qt::TabFocus);
         this->*row.button = button;
     }
     SpeedButton7->hide();
@@ -123,9 +160,9 @@ void TForm1::buildCommandColumn()
     SpeedButton9->setObjectName(QStringLiteral("SpeedButton9"));
     SpeedButton9->setText(QStringLiteral(OSZIBEL_HOMEPAGE));
     SpeedButton9->setGeometry(0, 320, ColumnWidth, 25);
-    SpeedButton9->setFocusPolicy(Qt::NoFocus);
+    SpeedButton9->setFocusPolicy(Qt::TabFocus);
 
-    Button1 = new QPushButton(QStringLiteral("Audio speichern"), this);
+    Button1 = new QPushButton(QStringLiteral("A&udio speichern"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(0, 208, ColumnWidth, 25);
 
@@ -157,15 +194,20 @@ void TForm1::buildPanels()
                 this->*(*member) = box;
                 continue;
             }
+            const QString labelText = QString::fromUtf8(field->label.text);
             auto *value = new QLineEdit(QString::fromUtf8(field->text), groupBox);
             value->setObjectName(qtName(field->name));
             value->setGeometry(ValueX, field->y, ValueWidth, FieldHeight);
+            // What a screen reader says for the field: its label, not "edit field".
+            value->setAccessibleName(labelText);
             this->*std::get<EditMember>(field->control) = value;
 
-            auto *label = new QLineEdit(QString::fromUtf8(field->label.text), groupBox);
+            auto *label = new QLineEdit(labelText, groupBox);
             label->setObjectName(qtName(field->label.name));
             label->setGeometry(LabelX, field->y, panel.labelWidth, FieldHeight);
             label->setReadOnly(true);
+            // A label: nothing to do there for the keyboard.
+            label->setFocusPolicy(Qt::NoFocus);
             paintButtonFace(label);
             this->*field->label.member = label;
         }
@@ -187,8 +229,9 @@ void TForm1::buildMemo()
     Memo1->hide();
 }
 
-// Automatic sizing: the client area reaches exactly to the right and bottom edges of the
-// visible controls, and the user cannot resize it.
+// Automatic sizing: the client area reaches exactly to the bottom edge of the visible
+// controls and to their right edge, but no less wide than the caption needs; the user cannot
+// resize it.
 void TForm1::fitToContents()
 {
     QRect extent;
@@ -196,7 +239,9 @@ void TForm1::fitToContents()
         if (!child->isWindow() && child->isVisibleTo(this))
             extent |= child->geometry();
     }
-    setFixedSize(extent.right() + 1, extent.bottom() + 1);
+    setFixedSize(std::max(extent.right() + 1, MinimumWidth), extent.bottom() + 1);
+    // Grown downwards by a taller panel, it may reach past the bottom of a small screen.
+    keepOnScreen();
 }
 
 } // namespace oszibel

@@ -6,7 +6,9 @@
 #include "film/FilmFile.h"
 #include "film/FilmFormat.h"
 #include "film/FilmTiming.h"
+#include "picture/PictureComputation.h"
 #include "picture/PictureFile.h"
+#include "picture/VectorPicture.h"
 #include "platform/qt/Dialogs.h"
 
 #include <QFile>
@@ -34,8 +36,8 @@ bool namesFilm(const QString &name)
 // (cleared, never shown) has only its white image to show, as a film of one frame.
 void saveFilmOfPicture(TForm4 &window, Dialogs &dialogs, const QString &name)
 {
-    const auto &source = window.pictureSource();
-    if (!source) {
+    const PictureRecipe &recipe = window.recipe();
+    if (recipe.kind == CurveKind::None || recipe.pointsDrawn <= 0) {
         saveStillFilm(filePath(name), window.picture());
         return;
     }
@@ -43,11 +45,10 @@ void saveFilmOfPicture(TForm4 &window, Dialogs &dialogs, const QString &name)
         = FilmTiming::frameCount(FilmTiming::DefaultFps, FilmTiming::DefaultSeconds).value_or(1);
     const auto progress = dialogs.progress(QStringLiteral("Film speichern: ") + name, frames);
     try {
-        saveBuildUpFilm(filePath(name), source->kind, source->parameters, window.Image1.width(),
-                        window.Image1.height(), [&](std::int64_t frame, std::int64_t) {
-                            if (!progress->report(frame))
-                                throw FilmStopped {};
-                        });
+        saveBuildUpFilm(filePath(name), recipe, [&](std::int64_t frame, std::int64_t) {
+            if (!progress->report(frame))
+                throw FilmStopped {};
+        });
     } catch (const FilmStopped &) {
         // As asked: no film, and nothing to report.
     }
@@ -57,10 +58,12 @@ void saveFilmOfPicture(TForm4 &window, Dialogs &dialogs, const QString &name)
 
 // "Bild speichern": the graph window's picture, then the picture window's, each through its
 // own run of the same dialog. Cancelling skips that picture only; a failure ends the command.
-// An SVG or PDF name gets the picture window's drawing as lines and pixels; the graph window
-// keeps only its bitmap, which such a file then holds as it is. A film's name (.gif, .mp4,
-// .webm) gets the picture window's curve as it builds up, and the graph window's bitmap as a
-// film of one frame.
+// The second run opens in the folder of the first with no name filled in: Enter alone would
+// otherwise replace the picture just saved.
+// An SVG or PDF name gets the picture window's drawing as lines and pixels, drawn again for
+// the file from what the picture was made with; the graph window keeps only its bitmap, which
+// such a file then holds as it is. A film's name (.gif, .mp4, .webm) gets the picture window's
+// curve as it builds up, and the graph window's bitmap as a film of one frame.
 void TForm1::SpeedButton5Click()
 {
     if (const auto name = SavePictureDialog1.execute()) {
@@ -69,11 +72,15 @@ void TForm1::SpeedButton5Click()
         else
             savePicture(m_windows.graph->picture(), *name);
     }
-    if (const auto name = SavePictureDialog1.execute()) {
+    if (const auto name = SavePictureDialog1.executeWithoutName()) {
+        TForm4 &window = *m_windows.picture;
         if (namesFilm(*name))
-            saveFilmOfPicture(*m_windows.picture, session.dialogs, *name);
+            saveFilmOfPicture(window, session.dialogs, *name);
         else
-            savePicture(m_windows.picture->picture(), m_windows.picture->drawing(), *name);
+            savePicture(
+                window.picture(),
+                [&window](VectorPicture &drawing) { drawPictureAgain(window.recipe(), drawing); },
+                *name);
     }
 }
 

@@ -1,8 +1,11 @@
 #include "app/TForm1.h"
 
 #include "app/CurveSession.h"
+#include "app/TForm1Panels.h"
+#include "curve/TextConversions.h"
 #include "values/ValueFile.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 
@@ -33,34 +36,65 @@ void TForm1::SpeedButton4Click()
     WriteValueFile(localFileName(*name), content, session.decimalSeparator.toStdString());
 }
 
-// "Werte laden": the file's values go straight into the parameter set, its kind into the
-// selector and its comments into the comment fields. The panels and their fields stay as they
-// are, so the next change of kind brings the fields' values back.
 void TForm1::SpeedButton6Click()
 {
     RefreshParameters();
     const std::optional<QString> name = OpenDialog1.execute();
     if (!name)
         return;
-    loadValueFile(*name);
+    loadValueFile(localFileName(*name));
 }
 
-void TForm1::openValueFile(const QString &name)
+void TForm1::openValueFile(const std::string &localName)
 {
     RefreshParameters();
-    OpenDialog1.setFileName(name);
-    loadValueFile(name);
+    OpenDialog1.setFileName(QFile::decodeName(localName.c_str()));
+    loadValueFile(localName);
 }
 
-void TForm1::loadValueFile(const QString &name)
+// "Werte laden": the file's values go into the parameter set, its kind into the selector and
+// its comments into the comment fields. A file of a curve kind also shows that kind's panel
+// with the file's values in its fields, so that what the window shows is what the commands
+// use: the next command reads Loops from the field and finds the file's, and a change of kind
+// and back reads the file's values again. Nothing is left to re-read, so KindChanged is 0.
+// A file whose first line names no kind leaves panels and fields as they are.
+void TForm1::loadValueFile(const std::string &localName)
 {
     // Read and converted whole before anything changes: a file that fails leaves all as it was.
-    const ValueFileContent content = ReadValueFile(localFileName(name));
+    const ValueFileContent content = ReadValueFile(localName);
     setSelectorTextWithoutChange(QString::fromStdString(content.kindText));
     applyLoadedParameters(parameters, content.parameters);
     Edit18->setText(QString::fromStdString(content.sinusComment));
     Edit44->setText(QString::fromStdString(content.lissajouComment));
     Edit70->setText(QString::fromStdString(content.modulierterSinusComment));
+    if (const Panel *panel = panelFor(curveKindOf(content.kindText))) {
+        showParametersIn(*panel);
+        showPlaceFor(selectorText());
+    }
+}
+
+void TForm1::showParametersIn(const Panel &panel)
+{
+    // Set directly: a handler would re-read what is already in the set, and a colour field's
+    // handler would ask for a colour.
+    const std::string separator = session.decimalSeparator.toStdString();
+    for (const PanelField &field : panel.fields) {
+        const FieldParameter &parameter = field.parameter;
+        if (const auto *flag = std::get_if<FlagParameter>(&parameter)) {
+            (this->*std::get<CheckBoxMember>(field.control))->setChecked(parameters.*(*flag));
+            continue;
+        }
+        std::string text;
+        if (const auto *integer = std::get_if<IntegerParameter>(&parameter))
+            text = integerText(parameters.*(*integer));
+        else if (const auto *number = std::get_if<FloatParameter>(&parameter))
+            text = generalDecimalText(parameters.*(*number), separator);
+        else if (const auto *colour = std::get_if<ColourParameter>(&parameter))
+            text = colorText(parameters.*(*colour));
+        else
+            continue; // a comment field, set with the others above
+        (this->*std::get<EditMember>(field.control))->setText(QString::fromStdString(text));
+    }
 }
 
 } // namespace oszibel

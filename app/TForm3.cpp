@@ -36,7 +36,9 @@ void TForm3::FormShow()
 {
     m_image.reset();
     // The other windows wait while this one is up, as they did when the sound blocked the
-    // whole program.
+    // whole program. A window becomes modal only as it is shown: one still on the screen
+    // from the last sound goes first.
+    hide();
     setWindowModality(Qt::ApplicationModal);
     m_image = generate();
 }

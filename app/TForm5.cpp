@@ -13,7 +13,10 @@ namespace oszibel {
 
 TForm5::TForm5(CurveSession &session)
     : PointListForm(session, QStringLiteral("Audio speichern"), {"Zum loeschen bitte klicken."})
-    , SaveDialog1(std::make_unique<FileDialog>(session.dialogs, Dialogs::FileMode::Save))
+    // The filter's extension is the one the sound is saved under, so that the dialog's question
+    // before replacing a file asks about that file.
+    , SaveDialog1(std::make_unique<FileDialog>(session.dialogs, Dialogs::FileMode::Save,
+                                               QStringLiteral("WAVE-Datei|*.wav")))
 { }
 
 TForm5::~TForm5() = default;

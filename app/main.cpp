@@ -3,6 +3,7 @@
 #include "batch/BatchRender.h"
 #include "batch/RenderRequest.h"
 #include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtGermanTexts.h"
 #include "platform/sound/AlsaSoundPlayer.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     // The task bar finds the installed desktop entry, and with it the icon, through this name.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(oszibel::ApplicationId));
     QApplication::setWindowIcon(oszibel::applicationIcon());
+    const oszibel::QtGermanTexts germanTexts;
 
     oszibel::QtDialogs dialogs;
     oszibel::AlsaSoundPlayer soundPlayer;

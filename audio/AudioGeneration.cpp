@@ -37,17 +37,16 @@ WaveImage generate(CurveKind kind, CurveParameters &parameters, PointLines *line
     checkCounterSteps(parameters);
     WaveImage image(kind);
     const std::uint64_t estimate = estimatedAudioPoints(parameters);
-    // Refused before the first point: a generation this long would also fill the memory
-    // with its lines long before the image reached the limit.
+    // Refused before the first point rather than after minutes of computing.
     if (estimate > image.roomForPoints())
         throw WaveSizeError();
     image.reservePoints(estimate + EstimateSlack);
     if (lines)
-        lines->reserveMore(static_cast<std::size_t>(estimate + EstimateSlack));
+        lines->beginGeneration(kind);
     runAudioCounterLoop(kind, parameters, [&](const CurveParameters &p) {
         image.appendPoint(p.X, p.Y);
         if (lines)
-            lines->append({p.Counter, p.Loops, p.X, p.Y});
+            lines->append(p);
     });
     image.finish();
     return image;

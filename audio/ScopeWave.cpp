@@ -44,13 +44,6 @@ private:
     std::uint8_t *m_at;
 };
 
-// |value| without overflow for the most negative one.
-std::uint64_t magnitude(std::int64_t value)
-{
-    const auto bits = static_cast<std::uint64_t>(value);
-    return value < 0 ? 0 - bits : bits;
-}
-
 } // namespace
 
 std::uint64_t ScopeWave::frameCount(std::uint64_t points, std::uint32_t rate,
@@ -74,18 +67,22 @@ std::uint64_t ScopeWave::fileSizeFor(std::uint64_t frames)
     return HeaderSize + frames * BytesPerFrame;
 }
 
-ScopeWave::ScopeWave(std::span<const ScopePoint> points, std::uint32_t rate, std::uint64_t frames)
+std::uint64_t ScopeWave::magnitude(std::int64_t value)
+{
+    const auto bits = static_cast<std::uint64_t>(value);
+    return value < 0 ? 0 - bits : bits;
+}
+
+ScopeWave::ScopeWave(std::uint64_t points, std::uint32_t rate, std::uint64_t frames,
+                     std::uint64_t largest)
     : m_points(points)
     , m_rate(rate)
-    , m_frames(points.empty() ? 0 : frames)
+    , m_frames(points == 0 ? 0 : frames)
 {
     if (rate < MinimumRate || rate > MaximumRate)
         throw ProgramError("Die Abtastrate muss zwischen " + std::to_string(MinimumRate) + " und "
                            + std::to_string(MaximumRate) + " liegen");
     fileSizeFor(m_frames);
-    std::uint64_t largest = 0;
-    for (const ScopePoint &p : points)
-        largest = std::max({largest, magnitude(p.x), magnitude(p.y)});
     // All at 0: every sample is 0, whatever the factor.
     if (largest > 0)
         m_scale = Peak / static_cast<double>(largest);
@@ -120,38 +117,70 @@ std::int16_t ScopeWave::sample(std::int64_t value) const
     return static_cast<std::int16_t>(std::clamp<long long>(scaled, -Peak, Peak));
 }
 
-std::int16_t ScopeWave::left(std::uint64_t frame) const
+std::int16_t ScopeWave::left(const ScopePoint &point) const
 {
-    return sample(m_points[frame % m_points.size()].x);
+    return sample(point.x);
 }
 
-std::int16_t ScopeWave::right(std::uint64_t frame) const
+std::int16_t ScopeWave::right(const ScopePoint &point) const
 {
-    const std::int16_t y = sample(m_points[frame % m_points.size()].y);
-    return static_cast<std::int16_t>(-y);
+    return static_cast<std::int16_t>(-sample(point.y));
 }
 
-void ScopeWave::writeTo(const std::function<void(std::string_view)> &write) const
+void ScopeWave::writeTo(const std::function<void(std::string_view)> &write,
+                        const PointSource &points, std::size_t keptRoundBytes) const
 {
     const auto head = header();
     write({reinterpret_cast<const char *>(head.data()), head.size()});
+    if (m_frames == 0)
+        return;
+    const std::uint64_t roundBytes = m_points * BytesPerFrame;
+    // Only a round that repeats is worth keeping.
+    const bool keepRound = m_frames > m_points && roundBytes <= keptRoundBytes;
+    std::vector<std::uint8_t> round;
+    if (keepRound)
+        round.reserve(static_cast<std::size_t>(roundBytes));
     std::vector<std::uint8_t> block(BlockSize);
     std::size_t filled = 0;
-    std::size_t point = 0;
-    for (std::uint64_t frame = 0; frame < m_frames; ++frame) {
-        const ScopePoint &p = m_points[point];
-        point = point + 1 == m_points.size() ? 0 : point + 1;
-        FieldWriter field(block.data() + filled);
-        field.u16(static_cast<std::uint16_t>(sample(p.x)));
-        field.u16(static_cast<std::uint16_t>(-sample(p.y)));
-        filled += BytesPerFrame;
-        if (filled == block.size()) {
+    std::uint64_t written = 0;
+    const auto flush = [&] {
+        if (filled > 0)
             write({reinterpret_cast<const char *>(block.data()), filled});
-            filled = 0;
-        }
+        filled = 0;
+    };
+    while (written < m_frames && round.empty()) {
+        std::uint64_t given = 0;
+        points([&](const ScopePoint &point) {
+            ++given;
+            // The last round stops wherever the frames run out.
+            if (written == m_frames)
+                return;
+            FieldWriter field(block.data() + filled);
+            field.u16(static_cast<std::uint16_t>(left(point)));
+            field.u16(static_cast<std::uint16_t>(right(point)));
+            if (keepRound)
+                round.insert(round.end(), block.data() + filled,
+                             block.data() + filled + BytesPerFrame);
+            filled += BytesPerFrame;
+            ++written;
+            if (filled == block.size())
+                flush();
+        });
+        if (given != m_points)
+            throw ProgramError("The curve gave " + std::to_string(given) + " points instead of "
+                               + std::to_string(m_points) + " when computed again");
     }
-    if (filled > 0)
-        write({reinterpret_cast<const char *>(block.data()), filled});
+    flush();
+    // The kept round, from where the frames stand in it, in pieces of at most a block.
+    std::uint64_t remaining = (m_frames - written) * BytesPerFrame;
+    std::size_t at = 0;
+    while (remaining > 0) {
+        const std::size_t piece = static_cast<std::size_t>(
+            std::min<std::uint64_t>({remaining, round.size() - at, BlockSize}));
+        write({reinterpret_cast<const char *>(round.data() + at), piece});
+        at = at + piece == round.size() ? 0 : at + piece;
+        remaining -= piece;
+    }
 }
 
 } // namespace oszibel

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string_view>
 
 namespace oszibel {
@@ -28,6 +27,10 @@ struct ScopePoint
 //
 // The points are played in order, over and over, until the frames are filled; the last round
 // may stop anywhere in the sequence (frame i is point i mod the number of points).
+//
+// Nothing holds the points: the caller finds the largest |x| or |y| in a first pass over them,
+// and the wave asks for the points again, in order, for every round it writes. A round of a
+// few million points is kept as frames to repeat it; a longer one is asked for again.
 class ScopeWave
 {
 public:
@@ -42,6 +45,8 @@ public:
     static constexpr std::uint32_t BytesPerFrame = Channels * BitsPerSample / 8;
     // The largest file the 32-bit RIFF size describes: RIFF size = file size - 8.
     static constexpr std::uint64_t MaxFileSize = 0xFFFFFFFFull + 8;
+    // The largest round kept to be repeated: 4 million points.
+    static constexpr std::size_t KeptRoundBytes = std::size_t {16} << 20;
 
     // The frames for that many points: one round of them, or as many rounds as fill the given
     // seconds at the rate, whichever is longer. Seconds times rate is rounded up to a whole
@@ -54,25 +59,36 @@ public:
     // the RIFF header can describe.
     static std::uint64_t fileSizeFor(std::uint64_t frames);
 
-    // Finds the scale of the points; they must stay alive and unchanged while the wave is
-    // written. The rate must lie within MinimumRate and MaximumRate. Throws WaveSizeError
-    // for too many frames.
-    ScopeWave(std::span<const ScopePoint> points, std::uint32_t rate, std::uint64_t frames);
+    // |value| as the scale compares it, for the most negative value too.
+    static std::uint64_t magnitude(std::int64_t value);
+
+    // A wave of `frames` frames made of `points` points, whose largest |x| or |y| is largest.
+    // The rate must lie within MinimumRate and MaximumRate. Throws WaveSizeError for too many
+    // frames.
+    ScopeWave(std::uint64_t points, std::uint32_t rate, std::uint64_t frames,
+              std::uint64_t largest);
 
     std::uint64_t fileSize() const { return fileSizeFor(m_frames); }
     std::array<std::uint8_t, HeaderSize> header() const;
 
-    // The two samples of frame index.
-    std::int16_t left(std::uint64_t frame) const;
-    std::int16_t right(std::uint64_t frame) const;
+    // The two samples of a point's frame.
+    std::int16_t left(const ScopePoint &point) const;
+    std::int16_t right(const ScopePoint &point) const;
 
-    // Hands the whole file to write, header first, in pieces of a bounded size.
-    void writeTo(const std::function<void(std::string_view)> &write) const;
+    // Hands each point, in order, to the function it is given.
+    using PointSource = std::function<void(const std::function<void(const ScopePoint &)> &)>;
+
+    // Hands the whole file to write, header first, in pieces of a bounded size. The source is
+    // asked once per round it has to give; rounds of up to keptRoundBytes of frames are asked
+    // for once and repeated. A source that gives another number of points than the wave was
+    // made for is a ProgramError.
+    void writeTo(const std::function<void(std::string_view)> &write, const PointSource &points,
+                 std::size_t keptRoundBytes = KeptRoundBytes) const;
 
 private:
     std::int16_t sample(std::int64_t value) const;
 
-    std::span<const ScopePoint> m_points;
+    std::uint64_t m_points;
     std::uint32_t m_rate;
     std::uint64_t m_frames;
     double m_scale = 0.0;

@@ -22,7 +22,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -49,11 +51,13 @@ constexpr const char *Help
       "\n"
       "render rechnet den Parametersatz einer Wertedatei (.osz) ohne Fenster:\n"
       "  --picture BILD    das Bild des Bildfensters; Format nach der Endung (.png,\n"
-      "                    .jpg/.jpeg, sonst BMP); .svg und .pdf geben ein Vektorbild\n"
-      "                    aus Linien und Punkten\n"
+      "                    .jpg/.jpeg, .ico höchstens 256 Pixel groß, sonst BMP; .emf\n"
+      "                    und .wmf nicht); .svg und .pdf geben ein Vektorbild aus\n"
+      "                    Linien und Punkten\n"
       "  --wave KLANG      die WAVE-Datei von \"Audio speichern\" (Name wie angegeben)\n"
       "  --points PUNKTE   die Punktdatei des Bildfensters (x- und y-Zeilen)\n"
-      "  --size BxH        Bildgröße in Pixeln, Vorgabe 1009x753\n"
+      "  --size BREITExHÖHE\n"
+      "                    Bildgröße in Pixeln, Vorgabe 1009x753\n"
       "  --scope KLANG     die Punkte des Bildes als Klang für ein Oszilloskop im\n"
       "                    X-Y-Betrieb: WAVE, Stereo, 16 Bit, ein Frame je Punkt, links x,\n"
       "                    rechts -y, der größte Ausschlag bei 90 % des Vollausschlags\n"
@@ -77,8 +81,9 @@ constexpr const char *Help
       "  --afterglow MS    Nachleuchten der Oszilloskopspur: in MS Millisekunden\n"
       "                    verblasst sie auf 37 %, 0 bis 10000, Vorgabe 50\n"
       "Mindestens eine Ausgabe ist nötig. Alle Ausgaben werden erst geschrieben, wenn\n"
-      "alles gerechnet ist; bei einem Fehler entsteht keine Datei, und die Meldung nennt\n"
-      "die Datei, um die es geht.\n"
+      "alles gerechnet ist; bei einem Fehler oder Abbruch entsteht keine Datei, und die\n"
+      "Meldung nennt die Datei, um die es geht. Zwei Ausgaben in dieselbe Datei oder in\n"
+      "die Wertedatei werden abgelehnt, wie auch immer sie geschrieben sind.\n"
       "\n"
       "Rückgabewert: 0 fertig, 1 Fehler (Meldung auf der Fehlerausgabe), 2 falscher Aufruf.\n";
 
@@ -93,7 +98,7 @@ CurveParameters loadedParameters(const ValueFileContent &content)
     return parameters;
 }
 
-// A finished output, renamed over its target only once every output is complete.
+// A finished output, which takes its target's name only once every output is complete.
 struct Output
 {
     std::string path;
@@ -114,61 +119,82 @@ void writeOutput(const std::string &path, std::string_view bytes, std::vector<Ou
     outputs.push_back(std::move(output));
 }
 
-// The picture window's picture, its point file and the oscilloscope sound, all from one pass
-// over the picture's points: drawn as they are computed rather than read back from a point
-// file. The point file is only written for --points, as a file that only appears when
-// everything succeeded. A vector picture needs no bitmap, only the drawing's lines and pixels.
+// The picture's points, computed again: the picture computation gives the same points every
+// time. Nothing is drawn or written, so a point beyond 32 bits is no error here.
+void computePoints(CurveKind kind, const ValueFileContent &content, const RenderRequest &request,
+                   const ComputeSharing &sharing,
+                   const std::function<void(std::int64_t x, std::int64_t y)> &see)
+{
+    workOnFile(request.valueFile, [&] {
+        CurveParameters parameters = loadedParameters(content);
+        computePictureDirectly(kind, parameters, std::nullopt,
+                               PictureTargets {nullptr, nullptr, see}, sharing);
+    });
+}
+
+// The picture window's picture, its point file and the oscilloscope sound. One pass over the
+// picture's points draws them as they are computed, rather than reading them back from a point
+// file, and writes the point file (only for --points) and a vector picture as it goes, each
+// into a file that only appears when everything succeeded. A vector picture needs no bitmap.
+// The oscilloscope sound takes the largest |x| or |y| from that pass and computes the points
+// again for its frames, so that no output holds the points.
 void renderPicture(CurveKind kind, const ValueFileContent &content, const RenderRequest &request,
                    const ComputeSharing &sharing, std::vector<Output> &outputs)
 {
     std::optional<Output> points;
-    std::optional<std::string> pointFilePath;
+    std::optional<int> pointFile;
     if (request.points) {
         points = prepareOutput(*request.points);
-        pointFilePath = points->file->temporaryPath();
+        pointFile = points->file->descriptor();
     }
     const PictureFormat format = request.picture
         ? pictureFormatFor(QString::fromStdString(*request.picture))
         : PictureFormat::Bmp;
-    std::optional<Canvas> canvas;
-    std::optional<VectorPicture> drawing;
-    std::vector<ScopePoint> scopePoints;
+    std::int64_t pointCount = 0;
     std::uint64_t scopeFrames = 0;
     if (request.scope) {
         // Refused before anything is computed when the file could not hold it.
-        std::int64_t count = 0;
         workOnFile(request.valueFile,
-                   [&] { count = picturePointCount(kind, loadedParameters(content)); });
+                   [&] { pointCount = picturePointCount(kind, loadedParameters(content)); });
         workOnFile(*request.scope, [&] {
-            scopeFrames = ScopeWave::frameCount(static_cast<std::uint64_t>(count),
+            scopeFrames = ScopeWave::frameCount(static_cast<std::uint64_t>(pointCount),
                                                 request.scopeRate, request.scopeSeconds);
             ScopeWave::fileSizeFor(scopeFrames);
-            scopePoints.reserve(static_cast<std::size_t>(count));
         });
     }
+    std::optional<Output> vectorPicture;
+    std::optional<VectorPicture> drawing;
+    std::optional<Canvas> canvas;
+    if (request.picture && isVectorFormat(format)) {
+        vectorPicture = prepareOutput(*request.picture);
+        PendingFile &file = *vectorPicture->file;
+        drawing.emplace(request.width, request.height, vectorFormatOf(format),
+                        [&file, &request](std::string_view bytes) {
+                            workOnFile(*request.picture, [&] { file.write(bytes); });
+                        });
+    } else if (request.picture) {
+        canvas.emplace(request.width, request.height);
+        // Cleared like the window clears its image, but over the whole picture, whatever its
+        // size.
+        canvas->setPenColor(ColorWhite);
+        canvas->setPenWidth(0);
+        canvas->setBrushColor(ColorWhite);
+        canvas->rectangle(0, 0, request.width, request.height);
+    }
+    std::uint64_t scopeLargest = 0;
     workOnFile(request.valueFile, [&] {
         CurveParameters parameters = loadedParameters(content);
         PictureTargets targets;
-        if (request.picture && isVectorFormat(format)) {
-            drawing.emplace(request.width, request.height);
-            targets.drawing = &*drawing;
-        } else if (request.picture) {
-            canvas.emplace(request.width, request.height);
-            // Cleared like the window clears its image, but over the whole picture, whatever
-            // its size.
-            canvas->setPenColor(ColorWhite);
-            canvas->setPenWidth(0);
-            canvas->setBrushColor(ColorWhite);
-            canvas->rectangle(0, 0, request.width, request.height);
-            targets.canvas = &*canvas;
-        }
+        targets.canvas = canvas ? &*canvas : nullptr;
+        targets.drawing = drawing ? &*drawing : nullptr;
         if (request.scope) {
-            targets.point = [&scopePoints](std::int64_t x, std::int64_t y) {
-                scopePoints.push_back({x, y});
+            targets.point = [&scopeLargest](std::int64_t x, std::int64_t y) {
+                scopeLargest
+                    = std::max({scopeLargest, ScopeWave::magnitude(x), ScopeWave::magnitude(y)});
             };
         }
         try {
-            computePictureDirectly(kind, parameters, pointFilePath, targets, sharing);
+            computePictureDirectly(kind, parameters, pointFile, targets, sharing);
         } catch (const InOutError &error) {
             // The point file's own failures are its file's; a point too large for it to hold
             // comes from the values.
@@ -179,20 +205,27 @@ void renderPicture(CurveKind kind, const ValueFileContent &content, const Render
     });
     if (points)
         outputs.push_back(std::move(*points));
-    if (request.picture) {
+    if (drawing) {
+        workOnFile(*request.picture, [&] { drawing->finish(); });
+        outputs.push_back(std::move(*vectorPicture));
+    } else if (canvas) {
         QByteArray bytes;
-        workOnFile(*request.picture, [&] {
-            bytes = drawing ? encodeDrawing(*drawing, format)
-                            : encodePicture(canvas->image(), format);
-        });
+        workOnFile(*request.picture, [&] { bytes = encodePicture(canvas->image(), format); });
         writeOutput(*request.picture, {bytes.constData(), static_cast<std::size_t>(bytes.size())},
                     outputs);
     }
     if (request.scope) {
         Output output = prepareOutput(*request.scope);
         workOnFile(*request.scope, [&] {
-            const ScopeWave wave(scopePoints, request.scopeRate, scopeFrames);
-            wave.writeTo([&output](std::string_view bytes) { output.file->write(bytes); });
+            const ScopeWave wave(static_cast<std::uint64_t>(pointCount), request.scopeRate,
+                                 scopeFrames, scopeLargest);
+            wave.writeTo([&output](std::string_view bytes) { output.file->write(bytes); },
+                         [&](const std::function<void(const ScopePoint &)> &each) {
+                             computePoints(kind, content, request, sharing,
+                                           [&each](std::int64_t x, std::int64_t y) {
+                                               each({x, y});
+                                           });
+                         });
         });
         outputs.push_back(std::move(output));
     }
@@ -222,9 +255,36 @@ private:
     std::string m_path;
 };
 
+// Hands the samples of the scope sound to the film, frame by frame, exactly as the --scope file
+// of the same rate and length holds them: the wave's own bytes after its header.
+void playScopeSound(const ScopeWave &wave, const ScopeWave::PointSource &points, ScopeFilm &film)
+{
+    std::uint64_t skipped = 0;
+    std::array<std::uint8_t, ScopeWave::BytesPerFrame> frame {};
+    std::size_t inFrame = 0;
+    wave.writeTo(
+        [&](std::string_view bytes) {
+            for (const char byte : bytes) {
+                if (skipped < ScopeWave::HeaderSize) {
+                    ++skipped;
+                    continue;
+                }
+                frame[inFrame++] = static_cast<std::uint8_t>(byte);
+                if (inFrame < frame.size())
+                    continue;
+                inFrame = 0;
+                const auto sample = [&](std::size_t at) {
+                    return static_cast<std::int16_t>(frame[at] | (frame[at + 1] << 8));
+                };
+                film.addSample(sample(0), sample(2));
+            }
+        },
+        points);
+}
+
 // The film of --video, encoded and written into its pending file while it is made: the
 // picture's build-up drawn from the points as they are computed, or the oscilloscope's view of
-// the scope sound, which needs all points first for the sound's scale.
+// the scope sound, whose scale takes a first pass over the points before the second plays them.
 void renderFilm(CurveKind kind, const ValueFileContent &content, const RenderRequest &request,
                 const ComputeSharing &sharing, std::vector<Output> &outputs)
 {
@@ -233,15 +293,12 @@ void renderFilm(CurveKind kind, const ValueFileContent &content, const RenderReq
     // The request was checked: a film name and a frame count within the bound.
     const std::int64_t frames = FilmTiming::frameCount(request.videoFps, seconds).value_or(1);
     const bool scope = request.videoStyle == FilmStyle::Scope;
-    std::vector<ScopePoint> points;
+    std::uint64_t pointCount = 0;
+    std::uint64_t largest = 0;
     if (scope) {
-        workOnFile(request.valueFile, [&] {
-            CurveParameters parameters = loadedParameters(content);
-            PictureTargets targets;
-            targets.point = [&points](std::int64_t x, std::int64_t y) {
-                points.push_back({x, y});
-            };
-            computePictureDirectly(kind, parameters, std::nullopt, targets, sharing);
+        computePoints(kind, content, request, sharing, [&](std::int64_t x, std::int64_t y) {
+            ++pointCount;
+            largest = std::max({largest, ScopeWave::magnitude(x), ScopeWave::magnitude(y)});
         });
     }
     FilmSettings settings;
@@ -260,21 +317,29 @@ void renderFilm(CurveKind kind, const ValueFileContent &content, const RenderReq
     workOnFile(path, [&] { encoder.emplace(output.file->descriptor(), path, settings); });
     FilmFileSink sink(*encoder, path);
     if (scope) {
-        workOnFile(path, [&] {
+        ScopeFilmSettings look;
+        look.fps = request.videoFps;
+        look.rate = request.scopeRate;
+        look.afterglowMilliseconds = request.afterglowMilliseconds;
+        look.penColor = pen;
+        look.frames = frames;
+        std::optional<ScopeFilm> film;
+        workOnFile(path, [&] { film.emplace(sink, request.width, request.height, look); });
+        // No points, no sound: the film stays dark.
+        if (pointCount > 0) {
             const std::uint64_t sound = FilmTiming::soundFrames(request.scopeRate, seconds);
-            const ScopeWave wave(points, request.scopeRate, sound);
-            ScopeFilmSettings look;
-            look.fps = request.videoFps;
-            look.rate = request.scopeRate;
-            look.afterglowMilliseconds = request.afterglowMilliseconds;
-            look.penColor = pen;
-            look.frames = frames;
-            ScopeFilm film(sink, request.width, request.height, look);
-            // No points, no sound: the film stays dark.
-            for (std::uint64_t frame = 0; !points.empty() && frame < sound; ++frame)
-                film.addSample(wave.left(frame), wave.right(frame));
-            film.finish();
-        });
+            const ScopeWave wave(pointCount, request.scopeRate, sound, largest);
+            playScopeSound(
+                wave,
+                [&](const std::function<void(const ScopePoint &)> &each) {
+                    computePoints(kind, content, request, sharing,
+                                  [&each](std::int64_t x, std::int64_t y) {
+                                      each({x, y});
+                                  });
+                },
+                *film);
+        }
+        workOnFile(path, [&] { film->finish(); });
     } else {
         workOnFile(request.valueFile, [&] {
             writeBuildUpFilm(kind, loadedParameters(content), sink, request.width, request.height,
@@ -296,8 +361,8 @@ void render(const RenderRequest &request)
             throw ProgramError(std::string(NoKindMessage));
     });
 
-    // Every output is prepared beside its target first and renamed over it only once all of
-    // them are complete: a failure leaves no output behind.
+    // Every output is prepared in its target's folder first and takes the target's name only
+    // once all of them are complete: a failure leaves no output behind.
     // The sound does not depend on the picture: it is computed on a core of its own meanwhile,
     // and the picture's points share the remaining ones.
     std::future<WaveImage> wave;
@@ -322,8 +387,15 @@ void render(const RenderRequest &request)
         const WaveImage image = wave.get();
         writeOutput(*request.wave, image.text(), outputs);
     }
+    // All complete, all take their names, or none does.
+    std::vector<PendingFile *> files;
     for (const Output &output : outputs)
-        workOnFile(output.path, [&] { output.file->commit(); });
+        files.push_back(output.file.get());
+    try {
+        PendingFile::commitTogether(files);
+    } catch (const FileCreateError &error) {
+        throw FileFailure(error.path(), error.what());
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "batch/RenderRequest.h"
 
 #include "audio/ScopeWave.h"
+#include "files/FileIdentity.h"
 #include "film/FilmFormat.h"
 
 #include <algorithm>
@@ -30,6 +31,18 @@ constexpr std::array OutputOptions = {
     OutputOption {"--scope", &RenderRequest::scope},
     OutputOption {"--video", &RenderRequest::video},
 };
+
+// The options that set a value rather than name an output.
+constexpr std::array<std::string_view, 6> SettingOptions
+    = {"--size", "--rate", "--seconds", "--fps", "--style", "--afterglow"};
+
+// An option is known before its value is taken: a mistyped one is reported as unknown, not as
+// one that lacks a value or that took the next option for its value.
+bool isKnownOption(std::string_view name)
+{
+    return std::ranges::find(SettingOptions, name) != SettingOptions.end()
+        || std::ranges::find(OutputOptions, name, &OutputOption::name) != OutputOptions.end();
+}
 
 std::optional<int> parseSide(std::string_view text)
 {
@@ -200,6 +213,39 @@ std::optional<UsageError> checkFilm(const RenderRequest &request, const FilmOpti
     return std::nullopt;
 }
 
+// Two outputs into one file would leave only the one renamed last, and an output into the value
+// file would replace the parameters with points or pixels. The files are compared, not their
+// names: "b.bmp" and "./b.bmp", a link and its target, two hard links are one file each.
+std::optional<UsageError> sameFileTwice(const RenderRequest &request)
+{
+    struct Named
+    {
+        std::string_view option;
+        const std::string *path;
+        FileIdentity identity;
+    };
+    std::vector<Named> outputs;
+    for (const OutputOption &output : OutputOptions) {
+        if (const std::optional<std::string> &path = request.*output.target)
+            outputs.push_back({output.name, &*path, FileIdentity::of(*path)});
+    }
+    const FileIdentity valueFile = FileIdentity::of(request.valueFile);
+    for (std::size_t a = 0; a < outputs.size(); ++a) {
+        const Named &first = outputs[a];
+        if (first.identity == valueFile)
+            return UsageError {"Die Ausgabe " + *first.path + " (" + std::string(first.option)
+                               + ") ist die Wertedatei " + request.valueFile};
+        for (std::size_t b = a + 1; b < outputs.size(); ++b) {
+            const Named &second = outputs[b];
+            if (first.identity == second.identity)
+                return UsageError {"Zwei Ausgaben in dieselbe Datei: " + *first.path + " ("
+                                   + std::string(first.option) + ") und " + *second.path + " ("
+                                   + std::string(second.option) + ")"};
+        }
+    }
+    return std::nullopt;
+}
+
 // "--name value" or "--name=value".
 struct OptionValue
 {
@@ -221,6 +267,11 @@ CommandLineRequest parseRender(const std::vector<std::string_view> &arguments)
     bool haveValueFile = false;
     bool haveRate = false;
     FilmOptions filmOptions;
+    // Whoever asks for help gets it, whatever else stands on the line.
+    for (const std::string_view argument : arguments) {
+        if (argument == "--help" || argument == "-h")
+            return HelpRequest {};
+    }
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (!argument.starts_with("--")) {
@@ -231,6 +282,8 @@ CommandLineRequest parseRender(const std::vector<std::string_view> &arguments)
             continue;
         }
         const OptionValue option = splitOption(argument);
+        if (!isKnownOption(option.name))
+            return UsageError {"Unbekannte Option: " + std::string(option.name)};
         std::string_view value;
         if (option.inlineValue) {
             value = *option.inlineValue;
@@ -300,14 +353,8 @@ CommandLineRequest parseRender(const std::vector<std::string_view> &arguments)
         return UsageError {"--rate gilt für Filme nur mit --style scope"};
     if (const auto film = checkFilm(request, filmOptions))
         return *film;
-    // Two outputs into one file would leave only the one renamed last.
-    for (std::size_t a = 0; a < OutputOptions.size(); ++a) {
-        const std::optional<std::string> &first = request.*OutputOptions[a].target;
-        for (std::size_t b = a + 1; b < OutputOptions.size(); ++b) {
-            if (first && first == request.*OutputOptions[b].target)
-                return UsageError {"Zwei Ausgaben in dieselbe Datei: " + *first};
-        }
-    }
+    if (auto sameFile = sameFileTwice(request))
+        return *sameFile;
     return request;
 }
 

@@ -14,11 +14,11 @@ namespace oszibel {
 // sound.
 enum class FilmStyle { BuildUp, Scope };
 
-// "oszibel render WERTE.osz [--picture BILD] [--wave KLANG] [--points PUNKTE] [--size BxH]
-// [--scope KLANG [--rate RATE] [--seconds S]] [--video FILM [--fps N] [--style buildup|scope]
-// [--afterglow MS]]": what the picture window, the export window and the picture window's point
-// file would give for the parameter set of a value file, the picture's points as a sound for an
-// oscilloscope, and a film of either.
+// "oszibel render WERTE.osz [--picture BILD] [--wave KLANG] [--points PUNKTE]
+// [--size BREITExHÖHE] [--scope KLANG [--rate RATE] [--seconds S]] [--video FILM [--fps N]
+// [--style buildup|scope] [--afterglow MS]]": what the picture window, the export window and
+// the picture window's point file would give for the parameter set of a value file, the
+// picture's points as a sound for an oscilloscope, and a film of either.
 struct RenderRequest
 {
     std::string valueFile;

@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """Times the whole `oszibel render` process on large value files.
 
-Usage: bench/render_bench.py BUILD/app/oszibel [--runs N] [--only PATTERN]
+Usage: bench/render_bench.py BUILD/app/oszibel [--runs N] [--only PATTERN] [--memory]
 
 Prints, per scenario, the median wall time over N runs, the spread (min..max) and the
-largest peak resident memory, as reported by the kernel for the child process. The runs of
-all scenarios alternate, so their ratios hold on a machine whose load changes.
+largest peak resident memory, as reported by the kernel for the child process (ru_maxrss).
+The runs of all scenarios alternate, so their ratios hold on a machine whose load changes;
+for pairs that are compared (a PDF and the SVG of the same points) the ratio is taken in each
+round and its median printed. The machine's load is printed before and after.
+
+--memory runs the outputs of 10^8 points instead (one run each unless --runs says otherwise):
+the table output x points x peak memory, which must not grow with the points.
 """
 import argparse
 import os
@@ -21,6 +26,11 @@ def value_file(kind, loops, antialias, frequencies=("1", "1"), pen=1):
     return "".join(line + "\r\n" for line in lines).encode("cp1252")
 
 
+def load():
+    with open("/proc/loadavg", encoding="ascii") as f:
+        return "load average " + " ".join(f.read().split()[:3]) + f" on {os.cpu_count()} cores"
+
+
 def run(binary, arguments, folder):
     start = time.perf_counter()
     pid = os.fork()
@@ -33,15 +43,17 @@ def run(binary, arguments, folder):
     elapsed = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:
         raise SystemExit(f"render failed: {arguments}")
-    return elapsed, usage.ru_maxrss / 1024.0  # MiB
+    return elapsed, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0  # s, s, MiB
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("binary")
-    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--runs", type=int)
     parser.add_argument("--only", metavar="PATTERN",
                         help="run only the scenarios whose title this regular expression finds")
+    parser.add_argument("--memory", action="store_true",
+                        help="the peak memory of outputs of 10^8 points")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
 
@@ -80,6 +92,26 @@ def main():
         ("Lissajou 0.997:1.013 1e6 points, scope WAVE", "Lissajou", 1_000_000, True,
          ("0.997", "1.013"), 1, ["--scope", "scope.wav"]),
     ]
+    # A PDF is compared with the SVG of the same points in the same round.
+    pairs = [("Lissajou 0.997:1.013 1e6 points, lines, PDF",
+              "Lissajou 0.997:1.013 1e6 points, lines, SVG"),
+             ("Lissajou 0.997:1.013 1e6 points, pixels, PDF",
+              "Lissajou 0.997:1.013 1e6 points, pixels, SVG")]
+    # Every output of 10^8 points at the default size: none may keep its points.
+    memory_scenarios = [
+        (f"Lissajou 0.997:1.013 1e8 points, {mode}, {name}", "Lissajou", 100_000_000,
+         mode == "lines", ("0.997", "1.013"), 1, arguments)
+        for name, arguments in (("SVG", ["--picture", "bild.svg"]),
+                                ("PDF", ["--picture", "bild.pdf"]),
+                                ("PNG", ["--picture", "bild.png"]),
+                                ("points", ["--points", "punkte.txt"]),
+                                ("scope WAVE", ["--scope", "scope.wav"]))
+        for mode in ("lines", "pixels")
+        if mode == "lines" or name in ("SVG", "PDF", "PNG")
+    ]
+    if args.memory:
+        scenarios = memory_scenarios
+    runs = args.runs or (1 if args.memory else 7)
     chosen = [s for s in scenarios if not args.only or re.search(args.only, s[0])]
     with tempfile.TemporaryDirectory() as folder:
         for number, (_, kind, loops, antialias, frequencies, pen, _) in enumerate(chosen):
@@ -88,21 +120,36 @@ def main():
         # Round by round through all scenarios, so that a change in the machine's load
         # (other work on a shared machine) falls on all of them alike and their ratios hold.
         times = [[] for _ in chosen]
+        processor = [[] for _ in chosen]
         peaks = [[] for _ in chosen]
         sizes = [0 for _ in chosen]
-        for _ in range(args.runs):
+        print(f"before: {load()}", flush=True)
+        for _ in range(runs):
             for number, scenario in enumerate(chosen):
-                elapsed, peak = run(binary, ["render", f"werte{number}.osz"] + scenario[6],
-                                    folder)
+                output = os.path.join(folder, scenario[6][1])
+                elapsed, busy, peak = run(binary, ["render", f"werte{number}.osz"] + scenario[6],
+                                          folder)
                 times[number].append(elapsed)
+                processor[number].append(busy)
                 peaks[number].append(peak)
-                sizes[number] = os.path.getsize(os.path.join(folder, scenario[6][1]))
+                sizes[number] = os.path.getsize(output)
+                # Files of 10^8 points take gigabytes; only their size is wanted.
+                os.remove(output)
         for number, scenario in enumerate(chosen):
             t = times[number]
             print(f"{scenario[0]}: median {statistics.median(t):.3f} s "
-                  f"(min {min(t):.3f}, max {max(t):.3f}, {args.runs} runs), "
-                  f"peak memory {max(peaks[number]):.0f} MiB, "
+                  f"(min {min(t):.3f}, max {max(t):.3f}, {runs} runs), "
+                  f"processor {statistics.median(processor[number]):.3f} s, peak memory {max(peaks[number]):.0f} MiB, "
                   f"file {sizes[number] / 1e6:.1f} MB")
+        titles = [scenario[0] for scenario in chosen]
+        for pdf, svg in pairs:
+            if pdf in titles and svg in titles:
+                for what, measured in (("time", times), ("processor time", processor)):
+                    ratios = [a / b for a, b in zip(measured[titles.index(pdf)],
+                                                    measured[titles.index(svg)])]
+                    print(f"{pdf} / SVG, {what}: median ratio {statistics.median(ratios):.2f} "
+                          f"(min {min(ratios):.2f}, max {max(ratios):.2f})")
+        print(f"after: {load()}")
 
 if __name__ == "__main__":
     main()

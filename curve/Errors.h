@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace oszibel {
 
@@ -18,7 +19,14 @@ class ConversionError : public ProgramError
 {
 public:
     using ProgramError::ProgramError;
+    // "'<text>' is not a valid <kind> value", the text shown as visibleText() shows it.
+    ConversionError(std::string_view text, std::string_view kind);
 };
+
+// A text as a message can show it: every control character (C0, DEL and C1) as \xNN with its
+// code, the rest as it is. A NUL from a damaged or UTF-16 file would otherwise cut the
+// message short, and a line break would split the command line's one line.
+std::string visibleText(std::string_view utf8);
 
 // A floating-point fault of the curve arithmetic.
 class FloatError : public ProgramError

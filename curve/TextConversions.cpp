@@ -16,12 +16,12 @@ namespace {
 
 [[noreturn]] void failInteger(std::string_view text)
 {
-    throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
+    throw ConversionError(text, "integer");
 }
 
 [[noreturn]] void failFloat(std::string_view text)
 {
-    throw ConversionError("'" + std::string(text) + "' is not a valid floating point value");
+    throw ConversionError(text, "floating point");
 }
 
 bool isDecimalDigit(char c)
@@ -220,7 +220,8 @@ SignificantDigits significantDigits(double magnitude)
                                       std::chars_format::scientific, 17);
     const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     // text is "d.ddddddddddddddddde[+-]xx".
-    const std::string eighteen = std::string(text.substr(0, 1)) + std::string(text.substr(2, 17));
+    std::string eighteen(text.substr(0, 1));
+    eighteen += text.substr(2, 17);
     const std::size_t e = text.find('e');
     std::string_view exponentText = text.substr(e + 1);
     if (exponentText.front() == '+')

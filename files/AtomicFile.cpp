@@ -1,14 +1,17 @@
 #include "files/AtomicFile.h"
 
+#include "files/InterruptCleanup.h"
 #include "files/PathParts.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -98,47 +101,156 @@ Target examineTarget(const std::string &givenPath)
     return target;
 }
 
-// The temporary file, removed again unless it was renamed over the target.
+constexpr std::string_view HiddenPrefix = ".oszibel-";
+
+// ".oszibel-" and six random letters or digits, as mkstemp would make them.
+std::string hiddenName()
+{
+    static constexpr std::string_view Letters
+        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[6] = {};
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        // Without the kernel's randomness the clock and the process still vary enough: a name
+        // that exists is only tried again.
+        const auto seed = static_cast<unsigned long long>(
+                              std::chrono::steady_clock::now().time_since_epoch().count())
+            ^ static_cast<unsigned long long>(::getpid());
+        for (std::size_t i = 0; i < sizeof random; ++i)
+            random[i] = static_cast<unsigned char>(seed >> (8 * i));
+    }
+    std::string name(HiddenPrefix);
+    for (const unsigned char r : random)
+        name += Letters[r % Letters.size()];
+    return name;
+}
+
+// Makes a new hidden name in folder with make(name), trying other names while one exists.
+// 0 on success, else the errno of the last attempt.
+template<class Make>
+int makeHiddenName(const std::string &folder, std::string &name, Make &&make)
+{
+    constexpr int Attempts = 100;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        name = folder + "/" + hiddenName();
+        if (make(name.c_str()))
+            return 0;
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+// The name under which the kernel lets anyone reach an open file, also one without a name.
+std::string descriptorPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// The file the bytes wait in until they take the target's name: unnamed in the target's
+// folder where the file system allows it, else a hidden named file that is watched so that
+// an interrupt removes it. Removed again unless it was renamed over the target.
 class TemporaryFile
 {
 public:
-    explicit TemporaryFile(const std::string &folder)
-        : m_path(folder + "/.oszibel-XXXXXX")
-        , m_fd(::mkostemp(m_path.data(), O_CLOEXEC))
-    { }
+    TemporaryFile(const std::string &folder, PendingFile::Waiting waiting)
+        : m_folder(folder)
+    {
+        if (waiting == PendingFile::Waiting::UnnamedWherePossible && openUnnamed())
+            return;
+        std::string pattern = folder + "/" + std::string(HiddenPrefix) + "XXXXXX";
+        // No interrupt may come between creating the name and watching it.
+        const InterruptCleanup::Hold hold;
+        m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (m_fd < 0) {
+            m_openError = errno;
+            return;
+        }
+        m_path = pattern;
+        m_watch = InterruptCleanup::watch(m_path);
+    }
     ~TemporaryFile()
     {
-        closeQuietly();
-        if (!m_renamed)
-            ::unlink(m_path.c_str());
+        if (m_fd >= 0)
+            ::close(m_fd);
+        removeName();
     }
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
+    // Why the file could not be made.
+    int openError() const { return m_openError; }
+    bool isUnnamed() const { return m_unnamed; }
     int fd() const { return m_fd; }
+    // The hidden name, once the file has one.
     const std::string &path() const { return m_path; }
 
-    // close() reports late write errors of some file systems, so it is checked.
-    bool close()
+    // Gives an unnamed file its hidden name beside the target and closes the file; close()
+    // reports late write errors of some file systems, so it is checked. 0 or the errno.
+    int nameAndClose()
     {
+        if (m_unnamed) {
+            const std::string self = descriptorPath(m_fd);
+            const InterruptCleanup::Hold hold;
+            const int error = makeHiddenName(m_folder, m_path, [&self](const char *name) {
+                return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
+            });
+            if (error != 0) {
+                m_path.clear();
+                return error;
+            }
+            m_watch = InterruptCleanup::watch(m_path);
+        }
         const int fd = m_fd;
         m_fd = -1;
-        return ::close(fd) == 0;
+        return ::close(fd) == 0 ? 0 : errno;
     }
-    void markRenamed() { m_renamed = true; }
+
+    // The name now belongs to the target.
+    void markRenamed()
+    {
+        InterruptCleanup::forget(m_watch);
+        m_watch = -1;
+        m_path.clear();
+    }
 
 private:
-    void closeQuietly()
+    // An unnamed file is only of use when it can be given a name in the end: linking it needs
+    // its /proc name (AT_EMPTY_PATH would need a privilege).
+    bool openUnnamed()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
+        const int fd = ::open(m_folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        struct stat status
+        { };
+        if (::stat(descriptorPath(fd).c_str(), &status) != 0) {
+            ::close(fd);
+            return false;
+        }
+        m_fd = fd;
+        m_unnamed = true;
+        return true;
     }
 
+    // The name goes first and the watch after it, so that an interrupt between the two can
+    // at worst try to remove a name that is already gone.
+    void removeName()
+    {
+        if (m_path.empty())
+            return;
+        ::unlink(m_path.c_str());
+        InterruptCleanup::forget(m_watch);
+        m_watch = -1;
+        m_path.clear();
+    }
+
+    std::string m_folder;
     std::string m_path;
-    int m_fd;
-    bool m_renamed = false;
+    int m_fd = -1;
+    bool m_unnamed = false;
+    int m_watch = -1;
+    int m_openError = 0;
 };
 
 // 0 on success, else the errno of the failing write.
@@ -187,40 +299,123 @@ void syncFolder(const std::string &folder)
 FileCreateError::FileCreateError(const std::string &path, int errnoValue)
     : ProgramError(createMessage(path, errnoValue))
     , m_errno(errnoValue)
+    , m_path(path)
 { }
 
 struct PendingFile::State
 {
-    State(const std::string &path, Target examined)
+    State(const std::string &path, Target examined, Waiting waiting)
         : givenPath(path)
         , target(std::move(examined))
         , folder(PathParts::of(target.path).folder)
-        , temporary(folder)
+        , temporary(folder, waiting)
     { }
+
+    // Renames the file over the target, first keeping an old target under a hidden name when
+    // a later file could still fail. 0 or the errno; after a failure the target is as it was.
+    int takeName(bool keepOld)
+    {
+        struct stat status
+        { };
+        if (keepOld && ::lstat(target.path.c_str(), &status) == 0) {
+            if (const int error = keepOldFile())
+                return error;
+        }
+        if (::rename(temporary.path().c_str(), target.path.c_str()) != 0) {
+            const int error = errno;
+            // A second link to the old file only has to go; one that stepped aside comes back.
+            // (A rename between two links of one file would do nothing and keep both.)
+            if (oldMovedAside)
+                putOldBack();
+            else
+                dropOld();
+            return error;
+        }
+        temporary.markRenamed();
+        named = true;
+        return 0;
+    }
+
+    // Undoes takeName for a file that took its name when a later one could not.
+    void putBack()
+    {
+        if (!named)
+            return;
+        named = false;
+        if (!keptOld.empty())
+            putOldBack();
+        else
+            ::unlink(target.path.c_str());
+    }
+
+    // Every file is named: the old one is no longer needed.
+    void dropOld()
+    {
+        if (!keptOld.empty())
+            ::unlink(keptOld.c_str());
+        keptOld.clear();
+    }
 
     std::string givenPath;
     Target target;
     std::string folder;
     TemporaryFile temporary;
+    bool named = false;
+    std::string keptOld; // the old target's hidden name while a group is being named
+    bool oldMovedAside = false;
+
+private:
+    int keepOldFile()
+    {
+        int error = makeHiddenName(folder, keptOld, [this](const char *name) {
+            return ::link(target.path.c_str(), name) == 0;
+        });
+        // FAT and some network file systems have no hard links: there the old file steps
+        // aside under the hidden name until the new one is in place.
+        if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) {
+            error = makeHiddenName(folder, keptOld, [this](const char *name) {
+                struct stat existing
+                { };
+                if (::lstat(name, &existing) == 0) {
+                    errno = EEXIST;
+                    return false;
+                }
+                return ::rename(target.path.c_str(), name) == 0;
+            });
+            oldMovedAside = error == 0;
+        }
+        if (error != 0)
+            keptOld.clear();
+        return error;
+    }
+
+    // The old file takes the target's name again, over the new file if that is there. Should
+    // even that fail, the old file stays under its hidden name rather than be lost.
+    void putOldBack()
+    {
+        if (::rename(keptOld.c_str(), target.path.c_str()) == 0)
+            keptOld.clear();
+        oldMovedAside = false;
+    }
 };
 
-PendingFile::PendingFile(const std::string &path)
-    : m_state(std::make_unique<State>(path, examineTarget(path)))
+PendingFile::PendingFile(const std::string &path, Waiting waiting)
+    : m_state(std::make_unique<State>(path, examineTarget(path), waiting))
 {
     if (!m_state->temporary.isOpen())
-        fail(path, errno);
+        fail(path, m_state->temporary.openError());
 }
 
 PendingFile::~PendingFile() = default;
 
-const std::string &PendingFile::temporaryPath() const
-{
-    return m_state->temporary.path();
-}
-
 int PendingFile::descriptor() const
 {
     return m_state->temporary.fd();
+}
+
+bool PendingFile::isUnnamed() const
+{
+    return m_state->temporary.isUnnamed();
 }
 
 void PendingFile::write(std::string_view bytes)
@@ -231,17 +426,40 @@ void PendingFile::write(std::string_view bytes)
 
 void PendingFile::commit()
 {
-    State &state = *m_state;
-    if (const int error = applyPermissions(state.temporary.fd(), state.target))
-        fail(state.givenPath, error);
-    if (::fsync(state.temporary.fd()) != 0)
-        fail(state.givenPath, errno);
-    if (!state.temporary.close())
-        fail(state.givenPath, errno);
-    if (::rename(state.temporary.path().c_str(), state.target.path.c_str()) != 0)
-        fail(state.givenPath, errno);
-    state.temporary.markRenamed();
-    syncFolder(state.folder);
+    PendingFile *const self = this;
+    commitTogether({&self, 1});
+}
+
+void PendingFile::commitTogether(std::span<PendingFile *const> files)
+{
+    // Interrupts wait until every file is named or put back; whatever hidden names are left
+    // then are watched and go with the process.
+    const InterruptCleanup::Hold hold;
+    for (PendingFile *file : files) {
+        State &state = *file->m_state;
+        if (const int error = applyPermissions(state.temporary.fd(), state.target))
+            fail(state.givenPath, error);
+        if (::fsync(state.temporary.fd()) != 0)
+            fail(state.givenPath, errno);
+    }
+    for (PendingFile *file : files) {
+        State &state = *file->m_state;
+        if (const int error = state.temporary.nameAndClose())
+            fail(state.givenPath, error);
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        State &state = *files[i]->m_state;
+        const bool laterCanFail = i + 1 < files.size();
+        if (const int error = state.takeName(laterCanFail)) {
+            for (std::size_t j = i; j-- > 0;)
+                files[j]->m_state->putBack();
+            fail(state.givenPath, error);
+        }
+    }
+    for (PendingFile *file : files) {
+        file->m_state->dropOld();
+        syncFolder(file->m_state->folder);
+    }
 }
 
 void writeFileAtomically(const std::string &path, std::string_view bytes)

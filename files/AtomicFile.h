@@ -3,6 +3,7 @@
 #include "curve/Errors.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,46 +11,67 @@ namespace oszibel {
 
 // A file that could not be written. The message is the classic file-creation error,
 // "Cannot create file "<name>". <reason>", with the system's reason; errnoValue lets callers
-// that report files by number (value files) map it to their own message.
+// that report files by number (value files) map it to their own message, path tells a caller
+// that wrote several files which one failed.
 class FileCreateError : public ProgramError
 {
 public:
     FileCreateError(const std::string &path, int errnoValue);
     int errnoValue() const { return m_errno; }
+    const std::string &path() const { return m_path; }
 
 private:
     int m_errno;
+    std::string m_path;
 };
 
-// Writes bytes to path through a temporary file in the same folder that is renamed over the
-// target only when it is complete, so a failure never leaves a damaged file behind and keeps
-// an old file whole. A write-protected target is refused (EACCES), as a direct write would be.
-// A new file gets the usual permissions (0666 less the umask), a replaced one keeps its own.
+// Writes bytes to path so that the file appears whole or not at all: a failure never leaves a
+// damaged file behind and keeps an old file whole. A write-protected target is refused
+// (EACCES), as a direct write would be. A new file gets the usual permissions (0666 less the
+// umask), a replaced one keeps its own.
 void writeFileAtomically(const std::string &path, std::string_view bytes);
 
 // The same, in two steps, for a command that writes several files all or nothing: each
-// output is written completely beside its target first, and only when all are complete are
-// they committed one after another. Destroyed uncommitted, a pending file leaves nothing.
+// output is written completely first, and only when all are complete do they take their
+// names. Destroyed uncommitted, a pending file leaves nothing.
+//
+// Where the file system allows it, the bytes wait in a file without a name in the target's
+// folder (O_TMPFILE), which not even a killed process can leave behind. Elsewhere they wait
+// in a hidden ".oszibel-XXXXXX" beside the target, which SIGINT, SIGTERM and SIGHUP remove.
 class PendingFile
 {
 public:
-    // Examines the target as writeFileAtomically does and creates the temporary file.
-    explicit PendingFile(const std::string &path);
+    enum class Waiting {
+        UnnamedWherePossible,
+        // Always the hidden named file, as on a file system without unnamed files; lets the
+        // tests reach that way on any file system.
+        Named,
+    };
+
+    // Examines the target as writeFileAtomically does and creates the file the bytes wait in.
+    explicit PendingFile(const std::string &path, Waiting waiting = Waiting::UnnamedWherePossible);
     ~PendingFile();
     PendingFile(const PendingFile &) = delete;
     PendingFile &operator=(const PendingFile &) = delete;
 
-    // The temporary file's name, for writers that open the file themselves; what they write
-    // there is what commit() puts in place.
-    const std::string &temporaryPath() const;
-    // The open file, readable and writable, for writers that write it themselves (positioned,
-    // as a muxer does when it goes back to fill in sizes).
+    // The waiting file, open for reading and writing, for writers that seek or write on their
+    // own; what they leave there is what commit() puts in place. It stays owned by this object.
     int descriptor() const;
+
+    // Whether the bytes wait without a name, so that even a killed run leaves nothing.
+    bool isUnnamed() const;
 
     void write(std::string_view bytes);
 
-    // Gives the file its permissions, makes it durable and renames it over the target.
+    // Gives the file its permissions, makes it durable and puts it in place of the target.
     void commit();
+
+    // Commits several files as one: every file is complete and on the disk before the first
+    // one takes its name, and when a later one cannot take its name, those already named are
+    // put back as they were (an old file is kept under a hidden link until all are named, a
+    // file that did not exist is removed again). Throws the FileCreateError of the file that
+    // failed; no target has then changed. Interrupting signals wait until it is over.
+    static void commitTogether(std::span<PendingFile *const> files);
 
 private:
     struct State;

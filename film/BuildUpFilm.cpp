@@ -6,6 +6,8 @@
 #include "picture/PictureComputation.h"
 #include "picture/ScreenColor.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,9 +16,12 @@ namespace oszibel {
 void writeBuildUpFilm(CurveKind kind, CurveParameters parameters, FilmSink &sink, int width,
                       int height, std::int64_t frames,
                       const std::function<void(std::int64_t frame)> &frameDone,
-                      const ComputeSharing &sharing)
+                      const ComputeSharing &sharing, std::optional<std::int64_t> firstPoints)
 {
-    const std::int64_t points = picturePointCount(kind, parameters);
+    struct AllPointsDrawn
+    { };
+    const std::int64_t points
+        = std::min(picturePointCount(kind, parameters), firstPoints.value_or(INT64_MAX));
     Canvas canvas(width, height);
     std::int64_t next = 1;
     // Hands on every frame whose points are all drawn.
@@ -34,9 +39,13 @@ void writeBuildUpFilm(CurveKind kind, CurveParameters parameters, FilmSink &sink
     // Each point is seen just before it is drawn: the canvas then holds the ones before it.
     targets.point = [&](std::int64_t, std::int64_t) {
         framesUpTo(drawn);
+        if (drawn == points)
+            throw AllPointsDrawn {};
         ++drawn;
     };
-    computePictureDirectly(kind, parameters, std::nullopt, targets, sharing);
+    try {
+        computePictureDirectly(kind, parameters, std::nullopt, targets, sharing);
+    } catch (const AllPointsDrawn &) { }
     framesUpTo(drawn);
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace oszibel {
 
@@ -20,11 +21,13 @@ class FilmSink;
 // and each frame goes to the sink the moment its last point is in. The parameters are
 // taken as a value file or the "Bild" command leave them (the counter start halves Loops here,
 // on a copy). frameDone, if given, hears of every frame as it is made (1 to F) and may stop
-// the film by throwing.
+// the film by throwing. With firstPoints, the curve ends after that many points, as a picture
+// whose computing was stopped does: N is then the smaller of the two.
 void writeBuildUpFilm(CurveKind kind, CurveParameters parameters, FilmSink &sink, int width,
                       int height, std::int64_t frames,
                       const std::function<void(std::int64_t frame)> &frameDone = {},
-                      const ComputeSharing &sharing = {});
+                      const ComputeSharing &sharing = {},
+                      std::optional<std::int64_t> firstPoints = std::nullopt);
 
 // What a build-up film's frames are made of: white and the pen's colour on the screen.
 FilmPalette buildUpPalette(Color penColor);

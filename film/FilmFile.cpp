@@ -20,26 +20,28 @@ FilmFormat formatOf(const std::string &path)
 
 } // namespace
 
-void saveBuildUpFilm(const std::string &path, CurveKind kind, const CurveParameters &parameters,
-                     int width, int height,
+void saveBuildUpFilm(const std::string &path, const PictureRecipe &picture,
                      const std::function<void(std::int64_t frame, std::int64_t frames)> &progress,
                      int fps, double seconds)
 {
     FilmSettings settings;
     settings.format = formatOf(path);
-    settings.width = width;
-    settings.height = height;
+    settings.width = picture.width;
+    settings.height = picture.height;
     settings.fps = fps;
-    settings.palette = buildUpPalette(parameters.PenColor);
+    settings.palette = buildUpPalette(picture.parameters.PenColor);
     const auto frames = FilmTiming::frameCount(fps, seconds);
     if (!frames)
         throw ProgramError("Zu viele Filmbilder");
     PendingFile file(path);
     FilmEncoder encoder(file.descriptor(), path, settings);
-    writeBuildUpFilm(kind, parameters, encoder, width, height, *frames, [&](std::int64_t frame) {
-        if (progress)
-            progress(frame, *frames);
-    });
+    writeBuildUpFilm(
+        picture.kind, picture.parameters, encoder, picture.width, picture.height, *frames,
+        [&](std::int64_t frame) {
+            if (progress)
+                progress(frame, *frames);
+        },
+        {}, picture.pointsDrawn);
     encoder.finish();
     file.commit();
 }

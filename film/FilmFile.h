@@ -1,8 +1,7 @@
 #pragma once
 
-#include "curve/CurveKind.h"
-#include "curve/CurveParameters.h"
 #include "film/FilmTiming.h"
+#include "picture/PictureComputation.h"
 
 #include <QImage>
 
@@ -17,10 +16,10 @@ namespace oszibel {
 // progress function that stops it by throwing, leaves no film and an old file as it was. The
 // format follows the name (filmFormatFor); any other name is a ProgramError.
 
-// The build-up film of a curve (writeBuildUpFilm) at width x height. progress hears of each
-// frame as it is made, with the number of frames.
-void saveBuildUpFilm(const std::string &path, CurveKind kind, const CurveParameters &parameters,
-                     int width, int height,
+// The build-up film of the picture a recipe made (writeBuildUpFilm): its curve, at its size,
+// up to the points it drew. progress hears of each frame as it is made, with the number of
+// frames.
+void saveBuildUpFilm(const std::string &path, const PictureRecipe &picture,
                      const std::function<void(std::int64_t frame, std::int64_t frames)> &progress
                      = {},
                      int fps = FilmTiming::DefaultFps, double seconds = FilmTiming::DefaultSeconds);

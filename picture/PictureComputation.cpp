@@ -9,6 +9,7 @@
 #include "picture/PointFileWriter.h"
 #include "picture/VectorPicture.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace oszibel {
@@ -91,13 +92,54 @@ private:
     bool m_penPlaced = false;
 };
 
+// Ends a pass that the caller's watch stopped; no error.
+struct Stopped
+{ };
+
+// Hands the progress of a pass to the caller's watch every so many counter values, and ends
+// the pass (Stopped) when a stop has been requested by then.
+class PassWatch
+{
+public:
+    explicit PassWatch(const PictureWatch &watch)
+        : m_watch(watch)
+    { }
+
+    // Whether the watch is due after this counter value.
+    bool due() { return ++m_count % Interval == 0; }
+
+    void report(const PictureProgress &progress) const
+    {
+        if (m_watch.onProgress)
+            m_watch.onProgress(progress);
+        if (m_watch.stop.stop_requested())
+            throw Stopped {};
+    }
+
+private:
+    // Often enough for the windows to paint many times a second, rarely enough to cost
+    // nothing next to the points.
+    static constexpr std::int64_t Interval = std::int64_t {1} << 14;
+
+    const PictureWatch &m_watch;
+    std::int64_t m_count = 0;
+};
+
 void writePoints(CurveKind kind, const CurveParameters &p, const PictureCounter &counter,
                  PointFileWriter &writer, const PictureTargets &targets, PictureProgress &progress,
-                 const ComputeSharing &sharing)
+                 const ComputeSharing &sharing, PassWatch watch)
 {
     progress.pass = PictureProgress::Pass::Writing;
     if (kind == CurveKind::None) {
-        counter.forEach([&](std::int32_t t) { progress.counter = t; });
+        try {
+            counter.forEach([&](std::int32_t t) {
+                progress.counter = t;
+                if (watch.due())
+                    watch.report(progress);
+            });
+        } catch (const Stopped &) {
+            progress.stopped = true;
+        }
         return;
     }
     // The points are computed ahead on all cores but written strictly in order; a failing
@@ -112,8 +154,14 @@ void writePoints(CurveKind kind, const CurveParameters &p, const PictureCounter 
                 if (targets.point)
                     targets.point(point.x, point.y);
                 next = index + 1;
+                if (watch.due()) {
+                    progress.counter = counter.valueAt(index);
+                    watch.report(progress);
+                }
             },
             sharing);
+    } catch (const Stopped &) {
+        progress.stopped = true;
     } catch (...) {
         progress.counter = counter.valueAt(next);
         throw;
@@ -122,18 +170,26 @@ void writePoints(CurveKind kind, const CurveParameters &p, const PictureCounter 
 }
 
 void drawPoints(CurveKind kind, const CurveParameters &p, const PictureCounter &counter,
-                PointFileReader &reader, const PictureTargets &targets, PictureProgress &progress)
+                PointFileReader &reader, const PictureTargets &targets, PictureProgress &progress,
+                PassWatch watch)
 {
     progress.pass = PictureProgress::Pass::Drawing;
     PointPainter painter(kind, p, counter, targets);
-    counter.forEach([&](std::int32_t t) {
-        progress.counter = t;
-        if (kind == CurveKind::None)
-            return;
-        const std::int32_t x = reader.readLine();
-        const std::int32_t y = reader.readLine();
-        painter.paint(x, y);
-    });
+    try {
+        counter.forEach([&](std::int32_t t) {
+            progress.counter = t;
+            if (kind != CurveKind::None) {
+                const std::int32_t x = reader.readLine();
+                const std::int32_t y = reader.readLine();
+                painter.paint(x, y);
+                ++progress.pointsDrawn;
+            }
+            if (watch.due())
+                watch.report(progress);
+        });
+    } catch (const Stopped &) {
+        progress.stopped = true;
+    }
 }
 
 // Whether the point file's reader takes the value back: it reads 32-bit values.
@@ -154,36 +210,55 @@ void computePicture(CurveKind kind, CurveParameters &parameters, const std::stri
 
 void computePicture(CurveKind kind, CurveParameters &parameters, const std::string &pointFilePath,
                     const PictureTargets &targets, PictureProgress &progress,
-                    const ComputeSharing &sharing)
+                    const ComputeSharing &sharing, const PictureWatch &watch)
 {
     progress = {};
     const PictureCounter counter = PictureCounter::start(parameters);
     {
         PointFileWriter writer(pointFilePath);
-        writePoints(kind, parameters, counter, writer, targets, progress, sharing);
+        writePoints(kind, parameters, counter, writer, targets, progress, sharing,
+                    PassWatch(watch));
         writer.close();
     }
+    if (progress.stopped)
+        return;
     PointFileReader reader(pointFilePath);
-    drawPoints(kind, parameters, counter, reader, targets, progress);
+    drawPoints(kind, parameters, counter, reader, targets, progress, PassWatch(watch));
     reader.close();
 }
 
+void drawPictureAgain(const PictureRecipe &recipe, VectorPicture &drawing)
+{
+    if (recipe.kind == CurveKind::None || recipe.pointsDrawn <= 0)
+        return;
+    CurveParameters parameters = recipe.parameters;
+    const PictureCounter counter = PictureCounter::start(parameters);
+    PointPainter painter(recipe.kind, parameters, counter, PictureTargets {nullptr, &drawing, {}});
+    // The points drawn the first time were all read back as 32-bit values.
+    computeInOrder<PicturePoint>(std::min(recipe.pointsDrawn, counter.count()),
+                                 pointAtIndex(recipe.kind, parameters, counter),
+                                 [&](std::int64_t, const PicturePoint &point) {
+                                     painter.paint(static_cast<std::int32_t>(point.x),
+                                                   static_cast<std::int32_t>(point.y));
+                                 });
+}
+
 void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
-                            const std::optional<std::string> &pointFilePath, Canvas &canvas,
+                            std::optional<int> pointFile, Canvas &canvas,
                             const ComputeSharing &sharing)
 {
-    computePictureDirectly(kind, parameters, pointFilePath, PictureTargets {&canvas, nullptr, {}},
+    computePictureDirectly(kind, parameters, pointFile, PictureTargets {&canvas, nullptr, {}},
                            sharing);
 }
 
 void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
-                            const std::optional<std::string> &pointFilePath,
-                            const PictureTargets &targets, const ComputeSharing &sharing)
+                            std::optional<int> pointFile, const PictureTargets &targets,
+                            const ComputeSharing &sharing)
 {
     const PictureCounter counter = PictureCounter::start(parameters);
     std::optional<PointFileWriter> writer;
-    if (pointFilePath)
-        writer.emplace(*pointFilePath);
+    if (pointFile)
+        writer.emplace(*pointFile);
     if (kind != CurveKind::None) {
         PointPainter painter(kind, parameters, counter, targets);
         // Reading the points back would stop at the first value beyond 32 bits. Its error comes

@@ -2,7 +2,7 @@
 
 #include "curve/Errors.h"
 #include "files/AtomicFile.h"
-#include "picture/VectorPictureFile.h"
+#include "picture/VectorPicture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -31,7 +31,15 @@ constexpr std::array Formats = {
     FormatName {PictureFormat::Jpeg, "jpeg", "jpeg", "JPEG"},
     FormatName {PictureFormat::Svg, "svg", nullptr, "SVG"},
     FormatName {PictureFormat::Pdf, "pdf", nullptr, "PDF"},
+    FormatName {PictureFormat::Ico, "ico", "ico", "ICO"},
+    FormatName {PictureFormat::Metafile, "emf", nullptr, "EMF"},
+    FormatName {PictureFormat::Metafile, "wmf", nullptr, "WMF"},
 };
+
+// Said instead of writing a bitmap under a metafile's name, which no metafile reader opens.
+constexpr char MetafileRefusal[]
+    = "Windows-Metadateien (.emf, .wmf) kann Oszibel nicht schreiben; bitte ein anderes "
+      "Format wählen, etwa PNG oder SVG";
 
 const FormatName &formatName(PictureFormat format)
 {
@@ -59,12 +67,27 @@ bool isVectorFormat(PictureFormat format)
     return format == PictureFormat::Svg || format == PictureFormat::Pdf;
 }
 
-QByteArray encodePicture(const QImage &image, PictureFormat format)
+VectorFormat vectorFormatOf(PictureFormat format)
 {
     if (format == PictureFormat::Svg)
-        return svgOf(image);
+        return VectorFormat::Svg;
     if (format == PictureFormat::Pdf)
-        return pdfOf(image);
+        return VectorFormat::Pdf;
+    throw ProgramError(std::string("A drawing is not written as ")
+                       + formatName(format).displayName);
+}
+
+QByteArray encodePicture(const QImage &image, PictureFormat format)
+{
+    if (format == PictureFormat::Metafile)
+        throw ProgramError(MetafileRefusal);
+    if (isVectorFormat(format)) {
+        QByteArray bytes;
+        writeVectorPage(image, vectorFormatOf(format), [&bytes](std::string_view piece) {
+            bytes.append(piece.data(), static_cast<qsizetype>(piece.size()));
+        });
+        return bytes;
+    }
     const FormatName &name = formatName(format);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -75,16 +98,6 @@ QByteArray encodePicture(const QImage &image, PictureFormat format)
                            + writer.errorString().toStdString());
     }
     return bytes;
-}
-
-QByteArray encodeDrawing(const VectorPicture &drawing, PictureFormat format)
-{
-    if (format == PictureFormat::Svg)
-        return svgOf(drawing);
-    if (format == PictureFormat::Pdf)
-        return pdfOf(drawing);
-    throw ProgramError(std::string("A drawing is not written as ")
-                       + formatName(format).displayName);
 }
 
 namespace {
@@ -103,12 +116,20 @@ void savePicture(const QImage &image, const QString &fileName)
     writePictureFile(fileName, encodePicture(image, pictureFormatFor(fileName)));
 }
 
-void savePicture(const QImage &image, const VectorPicture &drawing, const QString &fileName)
+void savePicture(const QImage &image, const DrawAgain &drawAgain, const QString &fileName)
 {
     const PictureFormat format = pictureFormatFor(fileName);
-    writePictureFile(fileName,
-                     isVectorFormat(format) ? encodeDrawing(drawing, format)
-                                            : encodePicture(image, format));
+    if (!isVectorFormat(format)) {
+        writePictureFile(fileName, encodePicture(image, format));
+        return;
+    }
+    // Written beside the target as it is drawn, and put in its place only when complete.
+    PendingFile file(QFile::encodeName(fileName).toStdString());
+    VectorPicture drawing(image.width(), image.height(), vectorFormatOf(format),
+                          [&file](std::string_view bytes) { file.write(bytes); });
+    drawAgain(drawing);
+    drawing.finish();
+    file.commit();
 }
 
 } // namespace oszibel

@@ -18,9 +18,18 @@ constexpr std::size_t LongestLine = 22;
 } // namespace
 
 PointFileWriter::PointFileWriter(const std::string &path)
-    : m_buffer(std::make_unique<char[]>(BufferSize))
+    : m_path(path)
+    , m_buffer(std::make_unique<char[]>(BufferSize))
 {
     m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (m_fd < 0)
+        throw InOutError::fromErrno(errno);
+}
+
+PointFileWriter::PointFileWriter(int descriptor)
+    : m_buffer(std::make_unique<char[]>(BufferSize))
+{
+    m_fd = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     if (m_fd < 0)
         throw InOutError::fromErrno(errno);
 }
@@ -29,13 +38,14 @@ PointFileWriter::~PointFileWriter()
 {
     if (m_fd < 0)
         return;
-    // Left without close(): a pass ended by an error. The points computed before it stay in
-    // the file, as they would with every line written at once; a second failure here has
-    // nobody left to report to.
+    // Left without close(): a pass ended by an error or was stopped. The points computed
+    // before stay in the file, as they would with every line written at once; a write that
+    // fails here removes the file, and has nobody left to report to.
     try {
         writeBuffer();
     } catch (const InOutError &) { }
-    ::close(m_fd);
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 void PointFileWriter::writeLine(std::int64_t value)
@@ -57,7 +67,9 @@ void PointFileWriter::writeBuffer()
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw InOutError::fromErrno(errno);
+            const int reason = errno;
+            discard();
+            throw InOutError::fromErrno(reason);
         }
         written += static_cast<std::size_t>(n);
     }
@@ -71,8 +83,20 @@ void PointFileWriter::close()
     writeBuffer();
     const int fd = m_fd;
     m_fd = -1;
-    if (::close(fd) != 0)
-        throw InOutError::fromErrno(errno);
+    // Some file systems only report a full disk when the file is closed.
+    if (::close(fd) != 0) {
+        const int reason = errno;
+        ::unlink(m_path.c_str());
+        throw InOutError::fromErrno(reason);
+    }
+}
+
+void PointFileWriter::discard()
+{
+    ::close(m_fd);
+    m_fd = -1;
+    m_used = 0;
+    ::unlink(m_path.c_str());
 }
 
 } // namespace oszibel

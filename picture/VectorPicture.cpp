@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace oszibel {
 
@@ -22,21 +23,32 @@ bool isNear(VectorPoint p)
 
 } // namespace
 
-VectorPicture::VectorPicture(int width, int height)
-    : m_width(width)
+VectorPicture::VectorPicture(int width, int height, VectorFormat format, ByteSink sink)
+    : VectorPicture(width, height,
+                    VectorPictureFile::create(format, width, height, std::move(sink)))
+{ }
+
+VectorPicture::VectorPicture(int width, int height, std::unique_ptr<VectorPictureFile> file)
+    : m_file(std::move(file))
+    , m_width(width)
     , m_height(height)
 {
-    clear();
+    resetPen();
 }
 
-void VectorPicture::clear()
+void VectorPicture::resetPen()
 {
-    m_marks.clear();
-    m_pixelTaken.clear();
     m_pen = {};
     m_penColor = ColorWhite;
     m_penRgb = screenColor(ColorWhite);
     m_penWidth = 0;
+}
+
+void VectorPicture::clear()
+{
+    m_file->clear();
+    m_mark = Mark::Nothing;
+    resetPen();
 }
 
 void VectorPicture::setPenColor(Color color)
@@ -98,16 +110,19 @@ void VectorPicture::addLine(VectorPoint from, VectorPoint to)
 {
     const QRgb rgb = *m_penRgb;
     const int width = drawnWidth();
-    // A line from where the last run ends, in the same pen, continues that run.
-    if (!m_marks.empty()) {
-        VectorMark &last = m_marks.back();
-        if (last.kind == VectorMark::Kind::Lines && last.rgb == rgb && last.penWidth == width
-            && last.points.back() == from) {
-            last.points.push_back(to);
-            return;
-        }
+    // A line from where the open run ends, in the same pen, continues that run.
+    const bool continues
+        = m_mark == Mark::Lines && m_markRgb == rgb && m_markWidth == width && m_runEnd == from;
+    if (!continues) {
+        m_file->startLines(rgb, width, from);
+        m_mark = Mark::Lines;
+        m_markRgb = rgb;
+        m_markWidth = width;
+        ++m_pointCount;
     }
-    m_marks.push_back({VectorMark::Kind::Lines, rgb, width, {from, to}});
+    m_file->lineTo(to);
+    m_runEnd = to;
+    ++m_pointCount;
 }
 
 void VectorPicture::setPixel(std::int64_t x, std::int64_t y, Color color)
@@ -118,25 +133,24 @@ void VectorPicture::setPixel(std::int64_t x, std::int64_t y, Color color)
     if (!rgb)
         return;
     const auto index = static_cast<std::size_t>(y * m_width + x);
-    const bool continues = !m_marks.empty() && m_marks.back().kind == VectorMark::Kind::Pixels
-        && m_marks.back().rgb == *rgb;
-    if (!continues) {
-        m_marks.push_back({VectorMark::Kind::Pixels, *rgb, 1, {}});
+    if (m_mark != Mark::Pixels || m_markRgb != *rgb) {
+        m_file->startPixels(*rgb);
+        m_mark = Mark::Pixels;
+        m_markRgb = *rgb;
         m_pixelTaken.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height),
                             false);
     } else if (m_pixelTaken[index]) {
         return;
     }
     m_pixelTaken[index] = true;
-    m_marks.back().points.push_back({x, y});
+    m_file->pixel({x, y});
+    ++m_pointCount;
 }
 
-std::size_t VectorPicture::pointCount() const
+void VectorPicture::finish()
 {
-    std::size_t count = 0;
-    for (const VectorMark &mark : m_marks)
-        count += mark.points.size();
-    return count;
+    m_file->finish();
+    m_mark = Mark::Nothing;
 }
 
 } // namespace oszibel

@@ -1,59 +1,45 @@
 #pragma once
 
 #include "curve/Color.h"
+#include "picture/VectorPictureFile.h"
 
 #include <QRgb>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace oszibel {
 
-// A point of a recorded drawing, in pixels of the page.
-struct VectorPoint
-{
-    std::int64_t x = 0;
-    std::int64_t y = 0;
-
-    bool operator==(const VectorPoint &) const = default;
-};
-
-// One piece of a recorded drawing, all in one colour: a run of lines joined end to end (a
-// polyline drawn with a round pen of the given width, through the centres of its pixels), or
-// a set of single pixels (each the 1 x 1 square at its point).
-struct VectorMark
-{
-    enum class Kind { Lines, Pixels };
-
-    Kind kind = Kind::Lines;
-    QRgb rgb = 0;
-    int penWidth = 1; // lines only: the drawn width, at least 1
-    std::vector<VectorPoint> points;
-};
-
-// The same drawing a Canvas receives, kept as lines and pixels instead of a bitmap, so that it
-// can be written as a vector file (see VectorPictureFile.h). It takes the canvas's calls and
-// follows the canvas's rules: pen colours show as their screen colours and "clNone" draws
-// nothing, a negative pen width keeps the pen as it was, 0 and 1 both draw one pixel wide, a
-// line to where the pen stands draws nothing, pixels off the page are not drawn.
+// Draws into a vector file as into a Canvas: it takes the canvas's calls and writes the lines
+// and pixels to the file as they come, so a picture of any number of points costs the memory
+// of one bit per pixel of the page and the file's buffers. It follows the canvas's rules: pen
+// colours show as their screen colours and "clNone" draws nothing, a negative pen width keeps
+// the pen as it was, 0 and 1 both draw one pixel wide, a line to where the pen stands draws
+// nothing, pixels off the page are not drawn, clearing makes the page white.
 //
-// Nothing is kept twice in a row: a line to the pen's own position adds no point. A pixel is
-// kept once per mark: setting it again in the same colour changes nothing that shows, however
-// long ago it was set, so a curve that passes its pixels many times costs no more than their
-// number. A line reaching far beyond the page is cut to the page's neighbourhood (the
-// canvas does the same before it rasterises), which ends the run there; vector renderers
-// work in a limited range of coordinates and would otherwise draw such lines wrongly.
+// Nothing is written twice in a row: a line to the pen's own position adds no point, and a
+// line from where the last run of lines ends, in the same pen, continues that run. A pixel is
+// written once per mark (a set of pixels of one colour, set one after the other): setting it
+// again in the same colour changes nothing that shows, however long ago it was set, so a
+// curve that passes its pixels many times costs no more than their number. A line reaching far
+// beyond the page is cut to the page's neighbourhood (the canvas does the same before it
+// rasterises), which ends the run there; vector renderers work in a limited range of
+// coordinates and would otherwise draw such lines wrongly.
 class VectorPicture
 {
 public:
-    VectorPicture(int width, int height);
+    // Writes the file's start (a white page) at once.
+    VectorPicture(int width, int height, VectorFormat format, ByteSink sink);
+    // Draws into that file, which has the page's size.
+    VectorPicture(int width, int height, std::unique_ptr<VectorPictureFile> file);
 
     int width() const { return m_width; }
     int height() const { return m_height; }
 
-    // A white page without marks, with the pen as the canvas's clearing leaves it: white,
-    // width 0.
+    // A white page over all that was drawn, with the pen as the canvas's clearing leaves it:
+    // white, width 0.
     void clear();
 
     void setPenColor(Color color);
@@ -62,23 +48,35 @@ public:
     void lineTo(std::int64_t x, std::int64_t y);
     void setPixel(std::int64_t x, std::int64_t y, Color color);
 
-    const std::vector<VectorMark> &marks() const { return m_marks; }
-    // The number of points of all marks together.
-    std::size_t pointCount() const;
+    // Ends the file. Nothing may be drawn after it; a picture left unfinished (after a
+    // failure) leaves an incomplete file, which its caller throws away.
+    void finish();
+
+    // The points written so far: the lines' points and the pixels.
+    std::uint64_t pointCount() const { return m_pointCount; }
 
 private:
+    enum class Mark { Nothing, Lines, Pixels };
+
+    void resetPen();
     int drawnWidth() const;
     void addLine(VectorPoint from, VectorPoint to);
 
+    std::unique_ptr<VectorPictureFile> m_file;
     int m_width;
     int m_height;
     Color m_penColor = ColorWhite;
     std::optional<QRgb> m_penRgb;
     std::int32_t m_penWidth = 0;
     VectorPoint m_pen;
-    std::vector<VectorMark> m_marks;
-    // The page's pixels that the last mark, when it is one of pixels, already holds.
+    // The mark the file has open: its kind, colour, width and, for lines, the run's end.
+    Mark m_mark = Mark::Nothing;
+    QRgb m_markRgb = 0;
+    int m_markWidth = 0;
+    VectorPoint m_runEnd;
+    // The page's pixels that the open mark, when it is one of pixels, already holds.
     std::vector<bool> m_pixelTaken;
+    std::uint64_t m_pointCount = 0;
 };
 
 } // namespace oszibel

@@ -89,7 +89,7 @@ private:
         const bool cut = m_lines.isCut(m_next);
         const std::string line = text();
         if (cut)
-            throw ConversionError("'" + line + "' is not a valid " + std::string(kind) + " value");
+            throw ConversionError(line, kind);
         return conversion(line);
     }
 

@@ -80,9 +80,24 @@ void PointLineText(benchmark::State &state)
         benchmark::DoNotOptimize(PointLines::pointText(line, ","));
 }
 
+// A line as the memo shows it: computed again from the running values kept every 256 points,
+// arg points after them (255 is the farthest), for the kind with the costliest formulas.
+void PointLineShown(benchmark::State &state)
+{
+    CurveParameters p = startValues(1000000);
+    p.Frequency1 = 50.0;
+    p.Frequency2 = 10.0;
+    PointLines lines;
+    generateAudio(CurveKind::ModulierterSinus, p, lines);
+    const auto index = static_cast<std::size_t>(512 + state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lines.text(index, ","));
+}
+
 } // namespace
 } // namespace oszibel
 
+BENCHMARK(oszibel::PointLineShown)->Arg(0)->Arg(255)->Unit(benchmark::kMicrosecond);
 BENCHMARK(oszibel::Lissajou)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(oszibel::Sinus)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(oszibel::ModulierterSinus)->Arg(1000000)->Unit(benchmark::kMillisecond);

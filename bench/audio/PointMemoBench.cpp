@@ -1,6 +1,8 @@
 // The audio windows' memo: a generation's lines becoming rows, shown and scrolled to the end,
-// then cleared by a click. Offscreen, so it runs without a display.
+// then cleared by a click; the generation itself is part of the time. Offscreen, so it runs
+// without a display.
 #include "app/PointMemo.h"
+#include "audio/AudioGeneration.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -18,10 +20,12 @@ void MemoMillionLines(benchmark::State &state)
         memo.resize(305, 289);
         memo.show();
         memo.appendLines([count](PointLines &lines) {
-            lines.reserveMore(static_cast<std::size_t>(count));
-            for (std::int32_t i = 0; i < count; ++i)
-                lines.append({static_cast<double>(i - count / 2), count / 2, i, -i});
-            return 0;
+            CurveParameters p;
+            p.Loops = count;
+            p.Steps = 1.0;
+            p.Amplitude1 = 100;
+            p.Frequency1 = 1.0;
+            return generateAudio(CurveKind::Sinus, p, lines).size();
         });
         QApplication::processEvents();
         memo.repaint();
@@ -31,10 +35,37 @@ void MemoMillionLines(benchmark::State &state)
     }
 }
 
+// One screen of the memo painted after a jump of the scroll bar, as when the user drags it: every
+// line in view is computed again from the running values kept nearest to it.
+void MemoScreenAfterAJump(benchmark::State &state)
+{
+    PointMemo memo(QStringLiteral(","), {});
+    memo.resize(305, 289);
+    memo.show();
+    memo.appendLines([](PointLines &lines) {
+        CurveParameters p;
+        p.Loops = 10000000;
+        p.Steps = 1.0;
+        p.Amplitude1 = 100;
+        p.Frequency1 = 50.0;
+        p.Frequency2 = 10.0;
+        return generateAudio(CurveKind::ModulierterSinus, p, lines).size();
+    });
+    QApplication::processEvents();
+    int position = 0;
+    for (auto _ : state) {
+        // Jumps that land anywhere between the kept points.
+        position = (position + 7654321) % memo.verticalScrollBar()->maximum();
+        memo.verticalScrollBar()->setValue(position);
+        memo.viewport()->repaint();
+    }
+}
+
 } // namespace
 } // namespace oszibel
 
 BENCHMARK(oszibel::MemoMillionLines)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(oszibel::MemoScreenAfterAJump)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

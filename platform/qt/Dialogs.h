@@ -30,8 +30,10 @@ public:
     enum class FileMode { Open, Save, SavePicture };
 
     // A modal file dialog. `filter` is given in the classic "Name|patterns|Name|patterns"
-    // form ("Oszibel File|*.osz|Alle Dateien|*.*", empty for none); the dialog offers
-    // `initialName`. Returns the chosen name, or nothing when the user cancels.
+    // form ("Oszibel File|*.osz|Alle Dateien|*.*", empty for none). `initialName` is the name
+    // the dialog offers, or a folder ending in '/' that it opens with no name filled in.
+    // Returns the chosen name, or nothing when the user cancels. A save dialog asks before it
+    // returns the name of a file that exists; declining goes back to the dialog.
     virtual std::optional<QString> fileName(FileMode mode, const QString &filter,
                                             const QString &initialName)
         = 0;
@@ -52,6 +54,13 @@ public:
 
     // A progress dialog with `text` above a bar from 0 to total.
     virtual std::unique_ptr<Progress> progress(const QString &text, std::int64_t total) = 0;
+
+    // The caption of the error box, which the program sets once at start.
+    const QString &applicationTitle() const { return m_applicationTitle; }
+    void setApplicationTitle(const QString &title) { m_applicationTitle = title; }
+
+private:
+    QString m_applicationTitle;
 };
 
 } // namespace oszibel

@@ -1,5 +1,7 @@
 #include "platform/qt/FileDialog.h"
 
+#include <QFileInfo>
+
 #include <utility>
 
 namespace oszibel {
@@ -12,7 +14,22 @@ FileDialog::FileDialog(Dialogs &dialogs, Dialogs::FileMode mode, QString classic
 
 std::optional<QString> FileDialog::execute()
 {
-    std::optional<QString> chosen = m_dialogs.fileName(m_mode, m_filter, m_fileName);
+    return run(m_fileName);
+}
+
+std::optional<QString> FileDialog::executeWithoutName()
+{
+    if (m_fileName.isEmpty())
+        return run(QString());
+    QString folder = QFileInfo(m_fileName).absolutePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return run(folder);
+}
+
+std::optional<QString> FileDialog::run(const QString &offered)
+{
+    std::optional<QString> chosen = m_dialogs.fileName(m_mode, m_filter, offered);
     if (chosen)
         m_fileName = *chosen;
     return chosen;

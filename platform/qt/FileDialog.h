@@ -18,6 +18,9 @@ public:
     // Runs the dialog; the confirmed name is returned and remembered, cancelling keeps the
     // remembered name.
     std::optional<QString> execute();
+    // The same, but opened in the folder of the remembered name with no name filled in: for
+    // a second file saved right after a first one, which Enter alone must not replace.
+    std::optional<QString> executeWithoutName();
 
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &fileName) { m_fileName = fileName; }
@@ -25,6 +28,8 @@ public:
     QString filter() const { return m_filter; }
 
 private:
+    std::optional<QString> run(const QString &offered);
+
     Dialogs &m_dialogs;
     Dialogs::FileMode m_mode;
     QString m_filter;

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QUrl>
+#include <QWindow>
 
 namespace oszibel {
 
@@ -19,11 +21,10 @@ namespace {
 class QtProgress : public Dialogs::Progress
 {
 public:
-    QtProgress(const QString &text, std::int64_t total)
-        : m_dialog(text, QStringLiteral("Abbrechen"), 0, static_cast<int>(total),
-                   QApplication::activeWindow())
+    QtProgress(const QString &title, const QString &text, std::int64_t total, QWidget *parent)
+        : m_dialog(text, QStringLiteral("Abbrechen"), 0, static_cast<int>(total), parent)
     {
-        m_dialog.setWindowTitle(QApplication::applicationDisplayName());
+        m_dialog.setWindowTitle(title);
         m_dialog.setWindowModality(Qt::ApplicationModal);
         m_dialog.setMinimumDuration(0);
         m_dialog.setAutoClose(false);
@@ -41,7 +42,38 @@ private:
     QProgressDialog m_dialog;
 };
 
+// The dialog names a chosen entry as it shows it, without the patterns that Qt needs and hides.
+QString fullEntry(const QStringList &filters, const QString &shown)
+{
+    for (const QString &filter : filters) {
+        if (filter == shown || filter.startsWith(shown + QStringLiteral(" (")))
+            return filter;
+    }
+    return shown;
+}
+
 } // namespace
+
+QtDialogs::QtDialogs()
+{
+    // The dialogs themselves are not remembered: they go when they close.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &m_watch, [this](QWindow *now) {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (now != nullptr && window->windowHandle() == now
+                && qobject_cast<QDialog *>(window) == nullptr)
+                m_lastActive = window;
+        }
+    });
+}
+
+QWidget *QtDialogs::askingWindow() const
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    if (m_lastActive != nullptr && m_lastActive->isVisible())
+        return m_lastActive;
+    return nullptr;
+}
 
 QColor QtDialogs::toQColor(Color color)
 {
@@ -59,55 +91,82 @@ Color QtDialogs::fromQColor(const QColor &color)
 
 void QtDialogs::errorBox(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
-                    message + QLatin1Char('.'), QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), message + QLatin1Char('.'),
+                    QMessageBox::Ok, askingWindow());
     box.exec();
 }
 
 void QtDialogs::messageBox(const QString &text, const QString &caption)
 {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, askingWindow());
     box.exec();
 }
 
 std::optional<Color> QtDialogs::chooseColor(Color initial)
 {
-    const QColor chosen = QColorDialog::getColor(toQColor(initial), QApplication::activeWindow());
-    if (!chosen.isValid())
+    QColorDialog dialog(toQColor(initial), askingWindow());
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    fitOnScreen(dialog);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
         return std::nullopt;
-    return fromQColor(chosen);
+    return fromQColor(dialog.selectedColor());
+}
+
+void QtDialogs::fitOnScreen(QDialog &dialog)
+{
+    // The screen of the window it opens over, less that window's frame, which the dialog's
+    // will be like.
+    const QWidget *owner = dialog.parentWidget();
+    const QScreen *screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    QSize room = screen->availableGeometry().size();
+    if (owner != nullptr)
+        room -= owner->frameGeometry().size() - owner->size();
+    dialog.resize(dialog.sizeHint().boundedTo(room).expandedTo(dialog.minimumSizeHint()));
 }
 
 void QtDialogs::configureFileDialog(QFileDialog &dialog, FileMode mode, const QString &filter,
                                     const QString &initialName)
 {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode == FileMode::Open ? QFileDialog::AcceptOpen
                                                 : QFileDialog::AcceptSave);
     // A typed name of a missing file is returned too; opening it is what fails.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Qt's own question before a file is replaced; "No" goes back to the dialog.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setDefaultSuffix(QString());
     const QStringList filters = qtNameFilters(filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
-    if (!initialName.isEmpty())
+    // The name is asked about with the extension it is saved under, so the question comes
+    // for the very file that would be replaced. Opening takes a typed name as it is.
+    dialog.setDefaultSuffix(QString());
+    if (mode != FileMode::Open && !filters.isEmpty()) {
+        dialog.setDefaultSuffix(defaultSuffixFor(filters.constFirst()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, filters](const QString &shown) {
+                             dialog.setDefaultSuffix(defaultSuffixFor(fullEntry(filters, shown)));
+                         });
+    }
+    if (initialName.endsWith(QLatin1Char('/')))
+        dialog.setDirectory(initialName);
+    else if (!initialName.isEmpty())
         dialog.selectFile(initialName);
 }
 
 std::optional<QString> QtDialogs::fileName(FileMode mode, const QString &filter,
                                            const QString &initialName)
 {
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog(askingWindow());
     configureFileDialog(dialog, mode, filter, initialName);
+    fitOnScreen(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    const QString chosen = dialog.selectedFiles().constFirst();
-    // Like the classic platform dialogs, a confirmed run makes its folder the working
-    // directory, which is where the picture window's point file goes from then on.
-    QDir::setCurrent(QFileInfo(chosen).absolutePath());
-    return chosen;
+    // The working directory stays where it was: a relative name the program was started with
+    // means the same file all along.
+    return dialog.selectedFiles().constFirst();
 }
 
 void QtDialogs::openWebAddress(const QString &address)
@@ -117,7 +176,25 @@ void QtDialogs::openWebAddress(const QString &address)
 
 std::unique_ptr<Dialogs::Progress> QtDialogs::progress(const QString &text, std::int64_t total)
 {
-    return std::make_unique<QtProgress>(text, total);
+    return std::make_unique<QtProgress>(applicationTitle(), text, total, askingWindow());
+}
+
+QString QtDialogs::defaultSuffixFor(const QString &qtNameFilter)
+{
+    // The patterns stand in the last pair of parentheses: "All (*.a;*.b) (*.a *.b)".
+    const qsizetype open = qtNameFilter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = qtNameFilter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return QString();
+    const QString patterns = qtNameFilter.mid(open + 1, close - open - 1);
+    const QString first = patterns.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    const QString extension = first.startsWith(QLatin1String("*.")) ? first.mid(2) : QString();
+    // "*" or "*.*" is every file; "*.tx?" names no one extension.
+    for (const QChar c : extension) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
+            return QString();
+    }
+    return extension;
 }
 
 QStringList QtDialogs::qtNameFilters(const QString &classicFilter)

@@ -3,17 +3,24 @@
 #include "platform/qt/Dialogs.h"
 
 #include <QColor>
+#include <QObject>
+#include <QPointer>
 
+class QDialog;
 class QFileDialog;
+class QWidget;
 
 namespace oszibel {
 
-// The real dialogs: Qt's message boxes, colour dialog and file dialogs, owned by whichever
-// window is active. The error box's caption is the application's display name, which the
-// program sets to its title at start.
+// The real dialogs: Qt's message boxes, colour dialog and file dialogs, centred over whichever
+// window of the program is active, the one the user just asked in. They are Qt's own dialogs,
+// never the desktop's, so that they speak German with the rest of the program (see
+// QtGermanTexts) and behave the same on every desktop.
 class QtDialogs : public Dialogs
 {
 public:
+    QtDialogs();
+
     void errorBox(const QString &message) override;
     void messageBox(const QString &text, const QString &caption) override;
     std::optional<Color> chooseColor(Color initial) override;
@@ -28,14 +35,32 @@ public:
     // read as given.
     static QStringList qtNameFilters(const QString &classicFilter);
 
-    // Mode, filter and offered name as every file dialog of the program has them: no default
-    // extension, no question before replacing a file, a missing file may be named.
+    // The extension that a save dialog gives a name typed without one while this entry of
+    // its list is chosen: that of the entry's first pattern ("Oszibel File (*.osz)": "osz"),
+    // none for an entry of every file.
+    static QString defaultSuffixFor(const QString &qtNameFilter);
+
+    // Mode, filter and offered name or folder as every file dialog of the program has them: a
+    // missing file may be named; a save dialog asks before it replaces a file and gives a
+    // typed name without an extension that of the chosen entry.
     static void configureFileDialog(QFileDialog &dialog, FileMode mode, const QString &filter,
                                     const QString &initialName);
 
     // Between the program's 0x00BBGGRR colours and Qt's.
     static QColor toQColor(Color color);
     static Color fromQColor(const QColor &color);
+
+private:
+    // The window a dialog belongs to and opens over: the active one, or when none of the
+    // program's windows is active (the user is in another program, or a dialog just closed and
+    // the window manager has not yet handed the focus back), the window other than a dialog
+    // that was active last.
+    QWidget *askingWindow() const;
+    // No larger than its screen has room for, where the dialog can be made that small.
+    static void fitOnScreen(QDialog &dialog);
+
+    QObject m_watch;
+    QPointer<QWidget> m_lastActive;
 };
 
 } // namespace oszibel

@@ -5,8 +5,12 @@
 #include "app/TForm4.h"
 #include "app/TForm5.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -72,21 +76,56 @@ TEST_F(LaunchTest, NoKindSelectedShowsTheMessageBoxAndOpensNothing)
     }
 }
 
-// A kind named: the target is shown. Targets that are already open are only brought to the
-// front, so their own work does not run here.
-TEST_F(LaunchTest, KindSelectedShowsTheTarget)
+// A kind named: the target is shown and does its work. A target that is already open does its
+// work again, as if it had been hidden: "Bild" draws anew, "Audio" plays, "Audio speichern"
+// asks for a name and saves, "Bildgenerierung" starts its animation again. The work halves
+// Loops, which the refresh read from the field.
+TEST_F(LaunchTest, KindSelectedShowsTheTargetWhichWorksAlsoWhenItIsOpen)
 {
-    for (const Command &command : commands()) {
-        SCOPED_TRACE(command.name);
-        ProgramFixture f;
-        f.pickSelectorItem(QStringLiteral("Sinus"));
-        Form *target = command.target(f.program);
-        target->show();
-        command.button(f.form)->click();
-        EXPECT_TRUE(f.dialogs.boxes().empty());
-        EXPECT_TRUE(target->isVisible());
-        EXPECT_FALSE(f.p.KindChanged);
-        EXPECT_EQ(f.p.Loops, 1000);
+    QTemporaryDir folder;
+    const struct
+    {
+        const char *name;
+        std::function<bool(ProgramFixture &)> worked;
+    } work[] = {
+        {"Bild",
+         [](ProgramFixture &f) {
+             return f.program.Form4->windowTitle().startsWith(QStringLiteral("Zeichnen von"));
+         }},
+        {"Bildgenerierung",
+         [](ProgramFixture &f) {
+             return f.program.Form2->Timer1->isActive();
+         }},
+        {"Audio",
+         [](ProgramFixture &f) {
+             return f.player.played.size() == 1;
+         }},
+        {"Audio speichern",
+         [&folder](ProgramFixture &) {
+             return QFileInfo(folder.filePath(QStringLiteral("klang.wav"))).size() == 46 + 4 * 2;
+         }},
+    };
+    for (const bool open : {false, true}) {
+        for (std::size_t i = 0; i < commands().size(); ++i) {
+            const Command &command = commands()[i];
+            SCOPED_TRACE(std::string(command.name) + (open ? ", open" : ", hidden"));
+            ASSERT_STREQ(work[i].name, command.name);
+            QFile::remove(folder.filePath(QStringLiteral("klang.wav")));
+            ProgramFixture f;
+            f.pickSelectorItem(QStringLiteral("Sinus"));
+            f.replaceText(f.form.Edit2, QStringLiteral("2"));
+            Form *target = command.target(f.program);
+            if (open)
+                target->show();
+            if (target == f.program.Form5.get())
+                f.dialogs.confirmFileName(folder.filePath(QStringLiteral("klang")));
+            command.button(f.form)->click();
+            EXPECT_TRUE(f.dialogs.boxes().empty());
+            EXPECT_TRUE(target->isVisible());
+            EXPECT_FALSE(f.p.KindChanged);
+            EXPECT_EQ(f.p.Loops, 1) << "the work halves Loops";
+            EXPECT_TRUE(work[i].worked(f));
+        }
     }
 }
 
@@ -140,9 +179,10 @@ TEST_F(LaunchTest, PreparationOfThePictureWindows)
         Form *target = c.picture ? static_cast<Form *>(f.program.Form4.get())
                                  : static_cast<Form *>(f.program.Form2.get());
         Canvas &canvas = c.picture ? f.program.Form4->Image1 : f.program.Form2->Image1;
-        // An open window keeps the caption it is given: its work does not run again.
+        // A field that does not convert ends the command right after the preparation, before
+        // the window's work could change what the preparation left.
         if (f.form.selectorText() == QStringLiteral("Sinus"))
-            target->show();
+            f.form.Edit8->setText(QStringLiteral("x"));
         canvas.setPenColor(ColorBlack);
         canvas.setBrushColor(ColorBlack);
         canvas.rectangle(0, 0, 40, 40);
@@ -158,16 +198,16 @@ TEST_F(LaunchTest, PreparationOfThePictureWindows)
     }
 }
 
-// "Audio" and "Audio speichern" prepare nothing.
+// "Audio" and "Audio speichern" prepare nothing: refused by the launch check, they leave the
+// running values as they were.
 TEST_F(LaunchTest, AudioCommandsLeaveTheRunningValues)
 {
-    pickSelectorItem(QStringLiteral("Sinus"));
-    program.Form3->show();
-    program.Form5->show();
+    pickSelectorItem(QStringLiteral("Anleitung"));
     p.Counter = 2.5;
     p.X = 3;
     click(form.SpeedButton8);
     click(form.Button1);
+    EXPECT_EQ(messageTexts().size(), 2);
     EXPECT_EQ(p.Counter, 2.5);
     EXPECT_EQ(p.X, 3);
 }

@@ -35,11 +35,12 @@ TEST_F(SelectorTest, PickingAnItemShowsItsControlAndSizesTheWindow)
         QString shown;
         QSize client;
     } steps[] = {
-        {"Lissajou", "GroupBox1", {337, 353}},
-        {"Sinus", "GroupBox2", {337, 345}}, // the column is taller than the panel
-        {"Anleitung", "Memo1", {337, 377}},
-        {"modulierter Sinus", "GroupBox3", {337, 345}},
-        {"Sinus", "GroupBox2", {337, 345}}, // the same item again
+        // As tall as the column or the shown control, as wide as the caption needs.
+        {"Lissajou", "GroupBox1", {380, 353}},
+        {"Sinus", "GroupBox2", {380, 345}}, // the column is taller than the panel
+        {"Anleitung", "Memo1", {380, 377}},
+        {"modulierter Sinus", "GroupBox3", {380, 345}},
+        {"Sinus", "GroupBox2", {380, 345}}, // the same item again
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.item.toStdString());

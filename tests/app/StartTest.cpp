@@ -37,7 +37,8 @@ TEST_F(StartTest, OnlyTheControlWindowIsShownWithNoPanel)
     EXPECT_FALSE(form.GroupBox1->isVisible());
     EXPECT_FALSE(form.GroupBox2->isVisible());
     EXPECT_FALSE(form.GroupBox3->isVisible());
-    EXPECT_EQ(form.size(), QSize(113, 345)) << "only the command column";
+    // Only the command column, in a window wide enough for its caption.
+    EXPECT_EQ(form.size(), QSize(380, 345));
 }
 
 // No field text reaches the parameter set at start: only the creation handlers write it.
@@ -51,8 +52,10 @@ TEST_F(StartTest, ParametersAreZeroButForKindChanged)
 
 TEST_F(StartTest, TitlesAndCaptions)
 {
-    EXPECT_TRUE(QApplication::applicationDisplayName().startsWith("Oszibel 3.5.0.0 final"));
+    EXPECT_TRUE(dialogs.applicationTitle().startsWith("Oszibel 3.5.0.0 final"));
     EXPECT_TRUE(form.windowTitle().startsWith("Oszibel 3.7.0.0 Final"));
+    // The window system's class of every window: the desktop's name for the program.
+    EXPECT_EQ(QApplication::applicationName(), QStringLiteral("de.oszibel.Oszibel"));
     EXPECT_EQ(form.SpeedButton9->text(), QStringLiteral(OSZIBEL_HOMEPAGE));
 }
 
@@ -75,15 +78,15 @@ TEST_F(StartTest, CommandColumnAndSharedPlaceGeometry)
         QString caption; // empty: not checked
     } rows[] = {
         {"ComboBox1", form.ComboBox1, {0, 0, 113, 21}, {}},
-        {"SpeedButton3", form.SpeedButton3, {0, 24, 113, 33}, "Bild"},
+        {"SpeedButton3", form.SpeedButton3, {0, 24, 113, 33}, "&Bild"},
         {"SpeedButton7", form.SpeedButton7, {0, 24, 113, 33}, "Bildgenerierung"},
-        {"SpeedButton8", form.SpeedButton8, {0, 64, 113, 33}, "Audio"},
-        {"SpeedButton4", form.SpeedButton4, {0, 112, 113, 25}, "Werte speichern"},
-        {"SpeedButton6", form.SpeedButton6, {0, 144, 113, 25}, "Werte laden"},
-        {"SpeedButton5", form.SpeedButton5, {0, 176, 113, 25}, "Bild speichern"},
-        {"Button1", form.Button1, {0, 208, 113, 25}, "Audio speichern"},
-        {"SpeedButton2", form.SpeedButton2, {0, 248, 113, 25}, "Reset"},
-        {"SpeedButton1", form.SpeedButton1, {0, 280, 113, 25}, "Exit"},
+        {"SpeedButton8", form.SpeedButton8, {0, 64, 113, 33}, "&Audio"},
+        {"SpeedButton4", form.SpeedButton4, {0, 112, 113, 25}, "&Werte speichern"},
+        {"SpeedButton6", form.SpeedButton6, {0, 144, 113, 25}, "Werte &laden"},
+        {"SpeedButton5", form.SpeedButton5, {0, 176, 113, 25}, "B&ild speichern"},
+        {"Button1", form.Button1, {0, 208, 113, 25}, "A&udio speichern"},
+        {"SpeedButton2", form.SpeedButton2, {0, 248, 113, 25}, "&Reset"},
+        {"SpeedButton1", form.SpeedButton1, {0, 280, 113, 25}, "E&xit"},
         {"SpeedButton9", form.SpeedButton9, {0, 320, 113, 25}, {}},
         {"Memo1", form.Memo1, {120, 0, 217, 377}, {}},
         {"GroupBox1", form.GroupBox1, {120, 0, 217, 353}, "Lissajou Eingaben"},
@@ -118,7 +121,7 @@ TEST_F(StartTest, CommandColumnAndSharedPlaceGeometry)
 }
 
 // Each panel from top to bottom: value field and label side by side, 24 pixels a row from
-// y = 16, then the "antialyzing" and the "Fade" box 16 apart. Tab goes the same way.
+// y = 16, then the "antialyzing" and the "Fade" box 16 apart.
 TEST_F(StartTest, PanelsTopToBottom)
 {
     const struct
@@ -174,24 +177,17 @@ TEST_F(StartTest, PanelsTopToBottom)
     };
     for (const auto &panel : panels) {
         SCOPED_TRACE(panel.name);
-        std::vector<QWidget *> tabOrder;
         int y = 16;
         for (const auto &[value, label] : panel.rows) {
             SCOPED_TRACE(value->objectName().toStdString());
             EXPECT_EQ(value->geometry(), QRect(8, y, 121, 21));
             EXPECT_EQ(label->geometry(), QRect(128, y, panel.labelWidth, 21));
-            tabOrder.insert(tabOrder.end(), {value, label});
             y += 24;
         }
         for (QCheckBox *box : panel.boxes) {
             EXPECT_EQ(box->geometry(), QRect(112, y, 97, 17)) << box->objectName().toStdString();
-            tabOrder.push_back(box);
             y += 16;
         }
-        for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i)
-            EXPECT_EQ(tabOrder[i]->nextInFocusChain()->objectName().toStdString(),
-                      tabOrder[i + 1]->objectName().toStdString())
-                << "after " << tabOrder[i]->objectName().toStdString();
     }
 }
 
@@ -202,11 +198,12 @@ TEST_F(StartTest, HiddenControlsAndFocus)
         EXPECT_FALSE(fade->isVisibleTo(fade->parentWidget())) << fade->objectName().toStdString();
     for (QCheckBox *box : {form.CheckBox4, form.CheckBox2, form.CheckBox7})
         EXPECT_TRUE(box->isVisibleTo(box->parentWidget())) << box->objectName().toStdString();
+    // Tab reaches the speed buttons, but clicking one leaves the focus where it was.
     for (QAbstractButton *speed : {form.SpeedButton1, form.SpeedButton2, form.SpeedButton3,
                                    form.SpeedButton4, form.SpeedButton5, form.SpeedButton6,
                                    form.SpeedButton7, form.SpeedButton8, form.SpeedButton9})
-        EXPECT_EQ(speed->focusPolicy(), Qt::NoFocus) << speed->objectName().toStdString();
-    EXPECT_NE(form.Button1->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(speed->focusPolicy(), Qt::TabFocus) << speed->objectName().toStdString();
+    EXPECT_EQ(form.Button1->focusPolicy(), Qt::StrongFocus);
     EXPECT_TRUE(form.Memo1->isReadOnly());
 }
 
@@ -260,6 +257,8 @@ TEST_F(StartTest, InitialFieldTextsAndLabels)
         SCOPED_TRACE(row.field->objectName().toStdString());
         EXPECT_EQ(row.field->text(), row.text);
         EXPECT_EQ(row.field->isReadOnly(), row.readOnly);
+        // The keyboard passes over the labels.
+        EXPECT_EQ(row.field->focusPolicy() == Qt::NoFocus, row.readOnly);
     }
 }
 
@@ -281,12 +280,13 @@ TEST_F(StartTest, InstructionsAndDialogFilters)
     EXPECT_EQ(form.OpenDialog1.filter(), values);
     EXPECT_EQ(form.OpenDialog1.mode(), Dialogs::FileMode::Open);
     EXPECT_EQ(form.SavePictureDialog1.mode(), Dialogs::FileMode::SavePicture);
-    EXPECT_TRUE(form.SavePictureDialog1.filter().startsWith(
-        "All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf|"));
-    EXPECT_TRUE(form.SavePictureDialog1.filter().endsWith(
-        "|Metafiles (*.wmf)|*.wmf|GIF-Film (*.gif)|*.gif|"
-        "MP4-Film (*.mp4)|*.mp4|WebM-Film (*.webm)|*.webm|"
-        "Alle Dateien|*.*"));
+    EXPECT_EQ(form.SavePictureDialog1.filter(),
+              "PNG-Bild (*.png)|*.png|SVG-Vektorbild (*.svg)|*.svg|PDF-Dokument (*.pdf)|*.pdf|"
+              "All (*.png;*.svg;*.pdf;*.jpg;*.jpeg;*.bmp;*.ico;*.gif;*.mp4;*.webm)|"
+              "*.png;*.svg;*.pdf;*.jpg;*.jpeg;*.bmp;*.ico;*.gif;*.mp4;*.webm|"
+              "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+              "Icons (*.ico)|*.ico|GIF-Film (*.gif)|*.gif|MP4-Film (*.mp4)|*.mp4|"
+              "WebM-Film (*.webm)|*.webm|Alle Dateien|*.*");
 }
 
 TEST_F(StartTest, HomePageButtonHandsTheAddressToTheDesktop)

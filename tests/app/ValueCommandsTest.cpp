@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -144,7 +145,9 @@ TEST_F(ValueCommandsTest, CancellingTheDialogWritesNothingButTheRefreshHasRun)
     EXPECT_EQ(dialogs.fileDialogs()[2].initialName, path("a.osz"));
 }
 
-TEST_F(ValueCommandsTest, LoadingPutsTheValuesIntoTheSetButLeavesPanelAndFields)
+// Loading shows the file's kind with its panel, whose fields and boxes show the file's values,
+// so that the window shows what the commands use; the other panels keep their fields.
+TEST_F(ValueCommandsTest, LoadingShowsTheKindsPanelWithTheFilesValues)
 {
     pickSelectorItem(QStringLiteral("Lissajou"));
     WriteValueFile(path("sinus.osz").toStdString(), sinusFile(), ",");
@@ -152,9 +155,10 @@ TEST_F(ValueCommandsTest, LoadingPutsTheValuesIntoTheSetButLeavesPanelAndFields)
     click(form.SpeedButton6);
 
     EXPECT_TRUE(errorTexts().isEmpty());
+    EXPECT_TRUE(dialogs.colorDialogs().empty()) << "filling the red colour field asks nothing";
     EXPECT_EQ(form.selectorText(), QStringLiteral("Sinus"));
-    EXPECT_TRUE(form.GroupBox1->isVisible()) << "loading runs no change of kind";
-    EXPECT_FALSE(form.GroupBox2->isVisible());
+    EXPECT_FALSE(form.GroupBox1->isVisible());
+    EXPECT_TRUE(form.GroupBox2->isVisible());
     EXPECT_FALSE(p.KindChanged);
     CurveParameters expected = sinusFile().parameters;
     expected.Counter = p.Counter;
@@ -165,28 +169,54 @@ TEST_F(ValueCommandsTest, LoadingPutsTheValuesIntoTheSetButLeavesPanelAndFields)
     EXPECT_EQ(form.Edit18->text(), QStringLiteral("Sinus-Notiz ä"));
     EXPECT_EQ(form.Edit44->text(), QStringLiteral("Lissajou-Notiz €"));
     EXPECT_EQ(form.Edit70->text(), QString());
-    // The fields and boxes still show what they showed before.
-    EXPECT_EQ(form.Edit2->text(), QStringLiteral("1000"));
-    EXPECT_EQ(form.Edit9->text(), QStringLiteral("100"));
-    EXPECT_FALSE(form.CheckBox2->isChecked());
-    EXPECT_FALSE(form.CheckBox4->isChecked());
+    const struct
+    {
+        QLineEdit *field;
+        QString text;
+    } fields[] = {
+        {form.Edit2, "400"},  {form.Edit8, "0,5"},      {form.Edit9, "70"},
+        {form.Edit10, "2,5"}, {form.Edit11, "0,25"},    {form.Edit12, "3"},
+        {form.Edit16, "3"},   {form.Edit17, "clRed"},   {form.Edit32, "1000"},
+        {form.Edit34, "100"}, {form.Edit43, "clBlack"},
+    };
+    for (const auto &field : fields)
+        EXPECT_EQ(field.field->text(), field.text) << field.field->objectName().toStdString();
+    EXPECT_TRUE(form.CheckBox2->isChecked()) << "antialyzing";
+    EXPECT_TRUE(form.CheckBox1->isChecked()) << "the hidden Fade box";
+    EXPECT_FALSE(form.CheckBox4->isChecked()) << "another panel's box";
 
-    // The next refresh takes Loops from the "Sinus" panel's field, the rest stays loaded.
+    // The next refresh takes Loops from the "Sinus" panel's field, which holds the file's.
     form.RefreshParameters();
-    EXPECT_EQ(p.Loops, 1000);
-    EXPECT_EQ(p.Amplitude1, 70);
-    EXPECT_DOUBLE_EQ(p.Steps, 0.5);
-    EXPECT_TRUE(p.FadeOn);
+    EXPECT_EQ(p.Loops, 400);
 
-    // Choosing the kind again re-reads its whole panel at the next command.
+    // A change of kind and back re-reads the whole panel: the file's values again. The red
+    // colour field asks for a colour, as any colour but black does.
     pickSelectorItem(QStringLiteral("Lissajou"));
     pickSelectorItem(QStringLiteral("Sinus"));
+    dialogs.confirmColor(0x000000FF);
     form.RefreshParameters();
-    EXPECT_EQ(p.Amplitude1, 100);
-    EXPECT_DOUBLE_EQ(p.Steps, 1.0);
-    EXPECT_FALSE(p.Antialias);
-    EXPECT_FALSE(p.FadeOn);
-    EXPECT_EQ(p.Amplitude2, 33) << "the Sinus panel has no field for Amplitude2";
+    EXPECT_EQ(p, expected);
+}
+
+// A file whose first line names no kind is applied to the set and the selector alone.
+TEST_F(ValueCommandsTest, AFileOfNoKindLeavesPanelsAndFields)
+{
+    pickSelectorItem(QStringLiteral("Lissajou"));
+    ValueFileContent content = sinusFile();
+    content.kindText = "Anleitung";
+    WriteValueFile(path("anleitung.osz").toStdString(), content, ",");
+    dialogs.confirmFileName(path("anleitung.osz"));
+    click(form.SpeedButton6);
+
+    EXPECT_TRUE(errorTexts().isEmpty());
+    EXPECT_EQ(form.selectorText(), QStringLiteral("Anleitung"));
+    EXPECT_TRUE(form.GroupBox1->isVisible());
+    EXPECT_FALSE(form.Memo1->isVisible()) << "the instructions are not shown";
+    EXPECT_FALSE(p.KindChanged);
+    EXPECT_EQ(p.Amplitude1, 70);
+    EXPECT_EQ(form.Edit32->text(), QStringLiteral("1000"));
+    EXPECT_EQ(form.Edit2->text(), QStringLiteral("1000"));
+    EXPECT_FALSE(form.CheckBox2->isChecked());
 }
 
 TEST_F(ValueCommandsTest, AFileThatFailsChangesNothing)
@@ -206,6 +236,22 @@ TEST_F(ValueCommandsTest, AFileThatFailsChangesNothing)
     EXPECT_EQ(form.selectorText(), QStringLiteral("Lissajou"));
     EXPECT_EQ(p, before);
     EXPECT_EQ(form.Edit44->text(), commentBefore);
+}
+
+// An editor that saved the file as UTF-16 put a NUL after every character: the box shows the
+// line whole, with its NULs as codes, not just the quote before the first one.
+TEST_F(ValueCommandsTest, AUtf16FileShowsItsWholeLineInTheBox)
+{
+    std::string utf16 = "\xFF\xFE";
+    for (const char byte : formatValueFile(sinusFile(), ",")) {
+        utf16 += byte;
+        utf16 += '\0';
+    }
+    writeFile(path("utf16.osz"), utf16);
+    dialogs.confirmFileName(path("utf16.osz"));
+    click(form.SpeedButton6);
+    EXPECT_EQ(errorTexts(),
+              QStringList {"'\\x004\\x000\\x000\\x00\\x00' is not a valid integer value."});
 }
 
 TEST_F(ValueCommandsTest, ErrorsOfTheFileReachTheErrorBox)

@@ -270,7 +270,7 @@ TEST(AudioGeneration, EstimateMatchesTheLoop)
     }
 }
 
-TEST(AudioGeneration, MillionLinesTakeLessThanSixtyFourBytesEach)
+TEST(AudioGeneration, MillionLinesTakeLessThanOneByteEach)
 {
     CurveParameters p = panelStartValues();
     PointLines lines({"Bitte auf Kreiere klicken!", "um zu loeschen bitte klicken!"});
@@ -278,9 +278,10 @@ TEST(AudioGeneration, MillionLinesTakeLessThanSixtyFourBytesEach)
         SCOPED_TRACE(generation);
         p.Loops = 1000000;
         generateAudio(CurveKind::Lissajou, p, lines);
-        EXPECT_LT(lines.memoryBytes() / lines.count(), 64u);
+        EXPECT_LT(lines.memoryBytes(), lines.count());
     }
     EXPECT_EQ(lines.count(), 2000002u);
+    EXPECT_EQ(lines.text(2000001, ","), "500000  von 500000 x:-64 y:-64");
 }
 
 } // namespace

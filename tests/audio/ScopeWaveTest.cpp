@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,17 +14,50 @@
 namespace oszibel {
 namespace {
 
-std::string fileOf(const ScopeWave &wave)
+// The points' largest |x| or |y|, as the first pass over them finds it.
+std::uint64_t largestOf(const std::vector<ScopePoint> &points)
+{
+    std::uint64_t largest = 0;
+    for (const ScopePoint &p : points)
+        largest = std::max({largest, ScopeWave::magnitude(p.x), ScopeWave::magnitude(p.y)});
+    return largest;
+}
+
+ScopeWave waveOf(const std::vector<ScopePoint> &points, std::uint32_t rate, std::uint64_t frames)
+{
+    return ScopeWave(points.size(), rate, frames, largestOf(points));
+}
+
+// The points given again for every round the wave asks for; rounds counts how often.
+ScopeWave::PointSource sourceOf(const std::vector<ScopePoint> &points, int *rounds = nullptr)
+{
+    return [&points, rounds](const std::function<void(const ScopePoint &)> &each) {
+        if (rounds)
+            ++*rounds;
+        for (const ScopePoint &p : points)
+            each(p);
+    };
+}
+
+std::string fileOf(const ScopeWave &wave, const ScopeWave::PointSource &points,
+                   std::size_t keptRoundBytes = ScopeWave::KeptRoundBytes)
 {
     std::string bytes;
     std::size_t pieces = 0;
-    wave.writeTo([&](std::string_view piece) {
-        EXPECT_LE(piece.size(), std::size_t {1} << 16) << "pieces stay small";
-        bytes += piece;
-        ++pieces;
-    });
+    wave.writeTo(
+        [&](std::string_view piece) {
+            EXPECT_LE(piece.size(), std::size_t {1} << 16) << "pieces stay small";
+            bytes += piece;
+            ++pieces;
+        },
+        points, keptRoundBytes);
     EXPECT_GE(pieces, 1u);
     return bytes;
+}
+
+std::string fileOf(const std::vector<ScopePoint> &points, std::uint32_t rate, std::uint64_t frames)
+{
+    return fileOf(waveOf(points, rate, frames), sourceOf(points));
 }
 
 std::uint32_t u32At(const std::string &bytes, std::size_t offset)
@@ -60,8 +95,8 @@ TEST(ScopeWave, HeaderIsAStandardStereoSixteenBitPcmHeader)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const ScopeWave wave(points, c.rate, c.frames);
-        const std::string bytes = fileOf(wave);
+        const ScopeWave wave = waveOf(points, c.rate, c.frames);
+        const std::string bytes = fileOf(wave, sourceOf(points));
         const std::uint32_t dataSize = static_cast<std::uint32_t>(4 * c.frames);
         ASSERT_EQ(bytes.size(), 44 + dataSize);
         EXPECT_EQ(wave.fileSize(), bytes.size());
@@ -114,15 +149,15 @@ TEST(ScopeWave, OneFactorScalesTheLargestCoordinateToNinetyPercentAndTurnsYUp)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const ScopeWave wave(c.points, 48000, c.points.size());
-        const std::string bytes = fileOf(wave);
+        const ScopeWave wave = waveOf(c.points, 48000, c.points.size());
+        const std::string bytes = fileOf(wave, sourceOf(c.points));
         ASSERT_EQ(bytes.size(), 44 + 4 * c.expected.size());
         for (std::size_t i = 0; i < c.expected.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(sampleAt(bytes, i, 0), c.expected[i].left);
             EXPECT_EQ(sampleAt(bytes, i, 1), c.expected[i].right);
-            EXPECT_EQ(wave.left(i), c.expected[i].left);
-            EXPECT_EQ(wave.right(i), c.expected[i].right);
+            EXPECT_EQ(wave.left(c.points[i]), c.expected[i].left);
+            EXPECT_EQ(wave.right(c.points[i]), c.expected[i].right);
         }
     }
 }
@@ -153,8 +188,8 @@ TEST(ScopeWave, FramesRepeatThePointsAndTheLastRoundMayStopHalfway)
 
     // Frame i is point i mod 3: 8 frames are two rounds and the first two points again.
     const std::vector<ScopePoint> points = {{10, 0}, {0, 10}, {-10, -10}};
-    const ScopeWave wave(points, 8000, ScopeWave::frameCount(points.size(), 8000, 0.001));
-    const std::string bytes = fileOf(wave);
+    const std::string bytes
+        = fileOf(points, 8000, ScopeWave::frameCount(points.size(), 8000, 0.001));
     ASSERT_EQ(bytes.size(), 44u + 8 * 4);
     const std::int16_t left[] = {29490, 0, -29490, 29490, 0, -29490, 29490, 0};
     const std::int16_t right[] = {0, -29490, 29490, 0, -29490, 29490, 0, -29490};
@@ -170,14 +205,70 @@ TEST(ScopeWave, LongRepeatsAreWrittenWholeAcrossPieces)
     // More than one 64 KiB piece, and a round that does not divide it.
     const std::vector<ScopePoint> points = {{1, 2}, {-3, 5}, {7, -11}, {0, 13}, {-13, 0}};
     const std::uint64_t frames = 40'003;
-    const ScopeWave wave(points, 96000, frames);
-    const std::string bytes = fileOf(wave);
+    const ScopeWave wave = waveOf(points, 96000, frames);
+    const std::string bytes = fileOf(wave, sourceOf(points));
     ASSERT_EQ(bytes.size(), 44 + 4 * frames);
     for (const std::uint64_t i : {std::uint64_t {0}, std::uint64_t {16383}, std::uint64_t {16384},
                                   std::uint64_t {16385}, frames - 1}) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(sampleAt(bytes, i, 0), wave.left(i % 5));
-        EXPECT_EQ(sampleAt(bytes, i, 1), wave.right(i % 5));
+        EXPECT_EQ(sampleAt(bytes, i, 0), wave.left(points[i % 5]));
+        EXPECT_EQ(sampleAt(bytes, i, 1), wave.right(points[i % 5]));
+    }
+}
+
+// The points are asked for once per round written, unless a round is kept to be repeated;
+// either way the file is the same. A round of more than a 64 KiB piece is repeated piece by
+// piece from where the last piece ended.
+TEST(ScopeWave, RoundsAreKeptOrAskedForAgain)
+{
+    constexpr std::uint64_t Points = 20'001;
+    std::vector<ScopePoint> points;
+    for (std::int64_t i = 0; i < static_cast<std::int64_t>(Points); ++i)
+        points.push_back({i % 101 - 50, (i * 37) % 89 - 44});
+    const struct
+    {
+        const char *name;
+        std::uint64_t frames;
+        std::size_t keptRoundBytes;
+        int rounds;
+    } cases[] = {
+        {"one round is asked for once", Points, ScopeWave::KeptRoundBytes, 1},
+        {"a round that fits is kept", 3 * Points + 5, ScopeWave::KeptRoundBytes, 1},
+        {"a round just fitting is kept", 3 * Points + 5, 4 * Points, 1},
+        {"a round one frame too long is asked for each time", 3 * Points + 5, 4 * Points - 1, 4},
+        {"nothing kept: every round, the last one too", 2 * Points + 1, 0, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int rounds = 0;
+        const std::string bytes
+            = fileOf(waveOf(points, 48000, c.frames), sourceOf(points, &rounds), c.keptRoundBytes);
+        EXPECT_EQ(rounds, c.rounds);
+        ASSERT_EQ(bytes.size(), 44 + 4 * c.frames);
+        const ScopeWave wave = waveOf(points, 48000, c.frames);
+        for (std::uint64_t i = 0; i < c.frames; ++i) {
+            const ScopePoint &p = points[i % Points];
+            if (sampleAt(bytes, i, 0) != wave.left(p) || sampleAt(bytes, i, 1) != wave.right(p)) {
+                ADD_FAILURE() << "frame " << i << " is not point " << i % Points;
+                break;
+            }
+        }
+    }
+}
+
+// A source that gives another number of points than the header announces would make a file
+// whose header lies; it is refused.
+TEST(ScopeWave, ASourceGivingOtherPointsIsRefused)
+{
+    const std::vector<ScopePoint> points = {{1, 2}, {3, 4}, {5, 6}};
+    const std::vector<ScopePoint> fewer = {{1, 2}, {3, 4}};
+    const std::vector<ScopePoint> more = {{1, 2}, {3, 4}, {5, 6}, {7, 8}};
+    for (const auto *given : {&fewer, &more}) {
+        SCOPED_TRACE(given->size());
+        for (const std::uint64_t frames : {std::uint64_t {3}, std::uint64_t {10}}) {
+            const ScopeWave wave = waveOf(points, 8000, frames);
+            EXPECT_THROW(wave.writeTo([](std::string_view) {}, sourceOf(*given), 0), ProgramError);
+        }
     }
 }
 
@@ -191,12 +282,11 @@ TEST(ScopeWave, RefusesWhatTheHeaderCannotDescribeAndRatesOutOfRange)
     EXPECT_THROW(ScopeWave::fileSizeFor(ScopeWave::frameCount(1, 48000, 22370.0)), WaveSizeError)
         << "a little over 4 GiB";
 
-    const std::vector<ScopePoint> points = {{1, 1}};
-    EXPECT_THROW(ScopeWave(points, 48000, mostFrames + 1), WaveSizeError);
-    EXPECT_THROW(ScopeWave(points, 7999, 1), ProgramError);
-    EXPECT_THROW(ScopeWave(points, 192001, 1), ProgramError);
-    EXPECT_NO_THROW(ScopeWave(points, 8000, 1));
-    EXPECT_NO_THROW(ScopeWave(points, 192000, 1));
+    EXPECT_THROW(ScopeWave(1, 48000, mostFrames + 1, 1), WaveSizeError);
+    EXPECT_THROW(ScopeWave(1, 7999, 1, 1), ProgramError);
+    EXPECT_THROW(ScopeWave(1, 192001, 1, 1), ProgramError);
+    EXPECT_NO_THROW(ScopeWave(1, 8000, 1, 1));
+    EXPECT_NO_THROW(ScopeWave(1, 192000, 1, 1));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -51,7 +52,9 @@ TEST_F(AudioExportWindow, CreatedHiddenWithItsDesignedLook)
     EXPECT_NE(memo().frameShape(), QFrame::NoFrame);
     EXPECT_EQ(lines(memo()), std::vector<QString> {InitialLine});
     EXPECT_EQ(form().SaveDialog1->mode(), Dialogs::FileMode::Save);
-    EXPECT_TRUE(form().SaveDialog1->filter().isEmpty());
+    // Its one entry's extension is the one the sound is saved under, which the dialog gives a
+    // name typed without one before it asks whether to replace that file.
+    EXPECT_EQ(form().SaveDialog1->filter(), QStringLiteral("WAVE-Datei|*.wav"));
 }
 
 TEST_F(AudioExportWindow, SavesTheImageUnderTheChosenNameWithWav)
@@ -72,8 +75,9 @@ TEST_F(AudioExportWindow, SavesTheImageUnderTheChosenNameWithWav)
     EXPECT_EQ(*cursors, std::vector<bool> {true}) << "wait cursor while computing";
     EXPECT_FALSE(cursorDuringDialog) << "no wait cursor over the dialog";
     ASSERT_EQ(dialogs.fileDialogs().size(), 1u);
-    EXPECT_EQ(dialogs.fileDialogs()[0],
-              (ScriptedDialogs::FileRequest {Dialogs::FileMode::Save, QString(), QString()}));
+    EXPECT_EQ(
+        dialogs.fileDialogs()[0],
+        (ScriptedDialogs::FileRequest {Dialogs::FileMode::Save, "WAVE-Datei|*.wav", QString()}));
     const QByteArray file = contents(path("klang.wav"));
     ASSERT_EQ(file.size(), 4046);
     EXPECT_EQ(file.left(4), "RIFF");
@@ -183,7 +187,9 @@ TEST_F(AudioExportWindow, GenerationErrorsComeBeforeTheDialog)
     EXPECT_EQ(lines(memo()), std::vector<QString> {InitialLine});
 }
 
-TEST_F(AudioExportWindow, PressingAgainWhileOpenGeneratesNothing)
+// The window stays open after saving; pressing "Audio speichern" again computes the sound
+// anew, asks for a name again and saves there.
+TEST_F(AudioExportWindow, PressingAgainWhileOpenGeneratesAndSavesAgain)
 {
     ASSERT_TRUE(folder.isValid());
     QComboBox &selector = *program.Form1->ComboBox1;
@@ -193,11 +199,19 @@ TEST_F(AudioExportWindow, PressingAgainWhileOpenGeneratesNothing)
     program.Form1->Button1Click();
     ASSERT_TRUE(form().isVisible());
     const QByteArray first = contents(path("klang.wav"));
+    ASSERT_EQ(first.size(), 4046);
+
+    program.Form1->Edit2->setText(QStringLiteral("10"));
     dialogs.clearRecords();
-    program.Form1->Button1Click(); // no second answer is scripted
-    EXPECT_TRUE(dialogs.fileDialogs().empty());
-    EXPECT_EQ(memo().lineCount(), 1001);
+    dialogs.confirmFileName(path("kurz"));
+    program.Form1->Button1Click();
+    EXPECT_TRUE(dialogs.boxes().empty());
+    ASSERT_EQ(dialogs.fileDialogs().size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogs()[0].initialName, path("klang"));
+    EXPECT_EQ(contents(path("kurz.wav")).size(), 46 + 4 * 10);
     EXPECT_EQ(contents(path("klang.wav")), first);
+    EXPECT_EQ(memo().lineCount(), 1011);
+    EXPECT_TRUE(form().isVisible());
 }
 
 TEST_F(AudioExportWindow, ClickingTheMemoClearsIt)

@@ -3,8 +3,6 @@
 #include "app/PointMemo.h"
 #include "tests/support/ProgramFixture.h"
 
-#include <QAbstractItemModel>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,7 +23,7 @@ protected:
     static std::shared_ptr<std::vector<bool>> cursorsWhenLinesArrive(PointMemo &memo)
     {
         auto seen = std::make_shared<std::vector<bool>>();
-        QObject::connect(memo.model(), &QAbstractItemModel::rowsInserted, &memo,
+        QObject::connect(&memo, &PointMemo::linesShown, &memo,
                          [seen] { seen->push_back(waitCursorShown()); });
         return seen;
     }

@@ -199,11 +199,32 @@ TEST_F(AudioWindow, MillionLinesAreShownAtTheBottom)
     QCoreApplication::processEvents();
     EXPECT_EQ(memo().verticalScrollBar()->value(), memo().verticalScrollBar()->maximum());
     EXPECT_GT(memo().verticalScrollBar()->maximum(), 0);
-    const QModelIndex last = memo().model()->index(1000001, 0);
-    EXPECT_TRUE(memo().viewport()->rect().intersects(memo().visualRect(last)));
+    EXPECT_TRUE(memo().viewport()->rect().contains(memo().lineRect(1000001)))
+        << "the last line is in view, whole";
 
     QTest::mouseClick(memo().viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(memo().lineCount(), 0);
+}
+
+// The memo keeps the lines of every generation until it is clicked: generations of a million
+// points each cost it a few kilobytes, and every line shows what its generation computed.
+TEST_F(AudioWindow, GenerationsOfMillionsOfPointsCostTheMemoAFewKilobytes)
+{
+    selectWithStartValues("Sinus");
+    for (int run = 0; run < 3; ++run) {
+        program.parameters.Loops = 1000000;
+        program.parameters.Frequency1 = 1.0 + run;
+        form().showForm();
+        ASSERT_TRUE(waitFor([&] { return !form().isVisible(); }));
+    }
+    ASSERT_EQ(player.played.size(), 3u);
+    ASSERT_EQ(memo().lineCount(), 3000002);
+    EXPECT_LT(memo().lines().memoryBytes(), 200000u);
+    // sin(90 degrees times the run's frequency) at t = 90 of each run; the middle run's line
+    // lies between two of the points the memo keeps.
+    EXPECT_EQ(memo().lineText(2 + 499999 + 90), "90  von 500000 x:90 y:100");
+    EXPECT_EQ(memo().lineText(2 + 1000000 + 499999 + 45), "45  von 500000 x:45 y:100");
+    EXPECT_EQ(memo().lineText(3000001), "500000  von 500000 x:500000 y:-87");
 }
 
 // A sound as long as an hour: the program must not be stuck in it.
@@ -225,20 +246,24 @@ TEST_F(LongSound, ClosingOrEscapeEndsTheSound)
     {
         const char *name;
         std::function<void(TForm3 &)> end;
+        bool upBefore; // the window was still on the screen when "Audio" was pressed
+    };
+    const auto close = [](TForm3 &f) {
+        f.close();
+    };
+    // Typed where the keyboard is: in the memo.
+    const auto escape = [](TForm3 &f) {
+        QTest::keyClick(f.Memo1, Qt::Key_Escape);
     };
     const Case cases[] = {
-        {"closing the window",
-         [](TForm3 &f) {
-             f.close();
-         }},
-        // Typed where the keyboard is: in the memo.
-        {"Escape",
-         [](TForm3 &f) {
-             QTest::keyClick(f.Memo1, Qt::Key_Escape);
-         }},
+        {"closing the window", close, false},
+        {"Escape", escape, false},
+        {"Escape, the window still up from before", escape, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.upBefore)
+            form().show();
         player.played.clear();
         player.stopped = 0;
         player.ranOut = 0;

@@ -1,39 +1,50 @@
 #include "app/PointMemo.h"
+#include "audio/AudioGeneration.h"
+#include "curve/Errors.h"
+#include "tests/support/PanelStartValues.h"
 
-#include <QAbstractItemModel>
+#include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <algorithm>
 
 namespace oszibel {
 namespace {
 
+using testing::panelStartValues;
+
 TEST(PointMemo, AppendedLinesBecomeRowsInOneBatchEvenWhenTheWorkFails)
 {
     PointMemo memo(QStringLiteral(","), {"Bitte auf Kreiere klicken!"});
-    QSignalSpy inserted(memo.model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy inserted(&memo, &PointMemo::linesShown);
 
-    const int result = memo.appendLines([](PointLines &lines) {
-        lines.append({-0.5, 1, 0, -1});
-        lines.append({0.5, 1, 0, 1});
-        return 7;
-    });
-    EXPECT_EQ(result, 7);
+    // Loops 2, Steps 0.5: four points, t = -0.5 to 1.
+    CurveParameters p = panelStartValues();
+    p.Loops = 2;
+    p.Steps = 0.5;
+    const std::size_t size = memo.appendLines(
+        [&](PointLines &lines) { return generateAudio(CurveKind::Sinus, p, lines).size(); });
+    EXPECT_EQ(size, 46u + 4 * 4);
     ASSERT_EQ(inserted.count(), 1);
-    EXPECT_EQ(inserted[0][1].toInt(), 1);
-    EXPECT_EQ(inserted[0][2].toInt(), 2);
+    EXPECT_EQ(inserted[0][0].toInt(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 4);
     EXPECT_EQ(memo.lineText(1), "-0,5  von 1 x:0 y:-1");
+    EXPECT_EQ(memo.lineText(4), "1  von 1 x:1 y:2");
 
-    EXPECT_THROW(memo.appendLines([](PointLines &lines) -> int {
-        lines.append({1.0, 1, 1, 2});
-        throw std::runtime_error("stopped");
+    // The fade divides by the counter at t = 0: one point, then the error.
+    p = panelStartValues();
+    p.Loops = 4;
+    p.FadeOn = true;
+    EXPECT_THROW(memo.appendLines([&](PointLines &lines) {
+        return generateAudio(CurveKind::Sinus, p, lines).size();
     }),
-                 std::runtime_error);
+                 FloatError);
     EXPECT_EQ(inserted.count(), 2);
-    ASSERT_EQ(memo.lineCount(), 4);
-    EXPECT_EQ(memo.lineText(3), "1  von 1 x:1 y:2");
+    ASSERT_EQ(memo.lineCount(), 6);
+    EXPECT_TRUE(memo.lineText(5).startsWith("-1  von 2 x:-1 y:")) << memo.lineText(5).toStdString();
 
     memo.appendLines([](PointLines &) { return 0; });
     EXPECT_EQ(inserted.count(), 2) << "nothing new, no rows announced";
@@ -41,9 +52,48 @@ TEST(PointMemo, AppendedLinesBecomeRowsInOneBatchEvenWhenTheWorkFails)
 
 TEST(PointMemo, RowsBeyondTheLinesAreEmpty)
 {
-    PointMemo memo(QStringLiteral("."), {});
-    EXPECT_EQ(memo.lineCount(), 0);
-    EXPECT_FALSE(memo.model()->data(memo.model()->index(0, 0)).isValid());
+    PointMemo memo(QStringLiteral("."), {"Zum loeschen bitte klicken."});
+    EXPECT_EQ(memo.lineCount(), 1);
+    EXPECT_TRUE(memo.lineText(1).isNull());
+    EXPECT_TRUE(memo.lineText(-1).isNull());
+}
+
+// Each line is painted in its own band, from the top of the viewport down, the first one in
+// view being the scroll bar's value; nothing is painted below the last line. At the end of a
+// batch the last line is in view.
+TEST(PointMemo, LinesArePaintedWhereTheScrollBarPutsThem)
+{
+    PointMemo memo(QStringLiteral(","), {"Bitte auf Kreiere klicken!"});
+    memo.resize(305, 289);
+    memo.show();
+    const auto bandHasInk = [&](const QImage &image, const QRect &band) {
+        for (int y = std::max(0, band.top()); y <= std::min(image.height() - 1, band.bottom()); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != image.pixel(image.width() - 1, image.height() - 1))
+                    return true;
+        return false;
+    };
+    QImage view = memo.viewport()->grab().toImage();
+    EXPECT_TRUE(bandHasInk(view, memo.lineRect(0)));
+    EXPECT_FALSE(bandHasInk(view, memo.lineRect(1).united(memo.lineRect(3))));
+    EXPECT_EQ(memo.verticalScrollBar()->maximum(), 0);
+
+    CurveParameters p = panelStartValues();
+    p.Loops = 200;
+    memo.appendLines([&](PointLines &lines) { return generateAudio(CurveKind::Sinus, p, lines); });
+    const int inView = memo.viewport()->height() / memo.lineRect(0).height();
+    ASSERT_GT(inView, 5);
+    EXPECT_EQ(memo.verticalScrollBar()->maximum(), 201 - inView);
+    EXPECT_EQ(memo.verticalScrollBar()->value(), memo.verticalScrollBar()->maximum());
+    EXPECT_TRUE(memo.viewport()->rect().contains(memo.lineRect(200)));
+    EXPECT_EQ(memo.lineRect(200).bottom(), inView * memo.lineRect(0).height() - 1);
+
+    memo.verticalScrollBar()->setValue(10);
+    EXPECT_EQ(memo.lineRect(10).top(), 0);
+    EXPECT_LT(memo.lineRect(9).bottom(), 0);
+    view = memo.viewport()->grab().toImage();
+    for (int row = 10; row < 10 + inView; ++row)
+        EXPECT_TRUE(bandHasInk(view, memo.lineRect(row))) << row;
 }
 
 } // namespace

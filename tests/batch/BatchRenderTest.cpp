@@ -2,19 +2,26 @@
 #include "app/TForm1.h"
 #include "app/TForm4.h"
 #include "tests/support/ProgramFixture.h"
+#include "tests/support/TestFiles.h"
 #include "values/ValueFile.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace oszibel {
@@ -29,15 +36,41 @@ struct ProcessResult
     QString standardError;
 };
 
-// The program as a script runs it: no display, no Qt platform chosen.
-ProcessResult runProgram(const QStringList &arguments, const QString &workingDirectory)
+// What a test changes about the process beyond its arguments.
+struct ProcessSetup
 {
-    QProcess process;
+    // A rename to this file name fails once (tests/support/FileFaults.h).
+    QString failingRename;
+    // Run as the unprivileged user, whom a write-protected file stops (root passes every check).
+    bool unprivileged = false;
+};
+
+// The program as a script runs it: no display, no Qt platform chosen.
+void prepareProcess(QProcess &process, const QString &workingDirectory,
+                    const ProcessSetup &setup = {})
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         environment.remove(QString::fromLatin1(name));
+    if (!setup.failingRename.isEmpty()) {
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(OSZIBEL_FILE_FAULTS));
+        environment.insert(QStringLiteral("OSZIBEL_FAIL_RENAME_TO"), setup.failingRename);
+        // The sanitizer build wants its own library first; a preloaded one is fine here.
+        const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0");
+    }
     process.setProcessEnvironment(environment);
+    if (setup.unprivileged)
+        process.setChildProcessModifier([] { testing::becomeUnprivileged(); });
     process.setWorkingDirectory(workingDirectory);
+}
+
+ProcessResult runProgram(const QStringList &arguments, const QString &workingDirectory,
+                         const ProcessSetup &setup = {})
+{
+    QProcess process;
+    prepareProcess(process, workingDirectory, setup);
     process.start(QStringLiteral(OSZIBEL_BINARY), arguments);
     if (!process.waitForFinished(120'000))
         return {};
@@ -98,7 +131,7 @@ QLineEdit *loopsField(TForm1 &form, const std::string &kind)
 WindowOutputs windowOutputs(const ValueFileContent &content, const QString &valueFilePath,
                             const QString &folder)
 {
-    // The picture window writes "temp.txt" into the program's own working folder.
+    // The picture window writes "temp.txt" into the program's own cache folder.
     ProgramFixture f({.showControlWindow = false});
     TForm1 &form = f.form;
     form.ComboBox1->setCurrentText(QString::fromStdString(content.kindText));
@@ -112,7 +145,7 @@ WindowOutputs windowOutputs(const ValueFileContent &content, const QString &valu
     f.dialogs.confirmFileName(folder + QStringLiteral("/fenster"));
     form.Button1Click();
     EXPECT_TRUE(f.dialogs.boxes().empty());
-    return {ProgramFixture::fileBytes(f.folderPath("temp.txt")),
+    return {ProgramFixture::fileBytes(ProgramFixture::pointFile()),
             ProgramFixture::fileBytes(folder + QStringLiteral("/fenster.wav")),
             f.program.Form4->picture().convertToFormat(QImage::Format_RGB32)};
 }
@@ -198,6 +231,16 @@ TEST_F(BatchRenderTest, FailuresExplainThemselvesAndLeaveNoFile)
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("Sinus\r\nviele\r\n");
     bad.close();
+    // What an editor makes of a value file it saves as UTF-16.
+    std::string utf16 = "\xFF\xFE";
+    for (const char byte : formatValueFile(valueFile("Sinus", [](CurveParameters &) {}), ",")) {
+        utf16 += byte;
+        utf16 += '\0';
+    }
+    QFile utf16File(path("utf16.osz"));
+    ASSERT_TRUE(utf16File.open(QIODevice::WriteOnly));
+    utf16File.write(utf16.data(), static_cast<qint64>(utf16.size()));
+    utf16File.close();
 
     const QStringList valueFiles = namesInFolder();
     const QStringList outputs = {"--picture", "b.png", "--wave", "k.wav", "--points", "p.txt"};
@@ -214,6 +257,9 @@ TEST_F(BatchRenderTest, FailuresExplainThemselvesAndLeaveNoFile)
          "oszibel: fehlt.osz: File not found.\n"},
         {"line that does not convert", QStringList {"render", "kaputt.osz"} + outputs, 1,
          "oszibel: kaputt.osz: 'viele' is not a valid integer value.\n"},
+        {"a line full of NULs", QStringList {"render", "utf16.osz"} + outputs, 1,
+         "oszibel: utf16.osz: '\\x003\\x000\\x000\\x000\\x00\\x00' is not a valid integer "
+         "value.\n"},
         {"numeric error", QStringList {"render", "fade.osz"} + outputs, 1,
          "oszibel: fade.osz: Floating point division by zero.\n"},
         {"numeric error of the sound alone",
@@ -240,6 +286,12 @@ TEST_F(BatchRenderTest, FailuresExplainThemselvesAndLeaveNoFile)
          1,
          "oszibel: fehlt/p.txt: Cannot create file \"fehlt/p.txt\". No such file or "
          "directory.\n"},
+        // The longest scope has 1073741814 frames (5592.40528125 s at 192000 per second): 4 GiB
+        // and 4 bytes, whose RIFF size (the file's less 8) still fits 32 bits.
+        {"a scope one frame beyond 4 GiB",
+         {"render", "gut.osz", "--scope", "s.wav", "--rate", "192000", "--seconds", "5592.405286"},
+         1,
+         "oszibel: s.wav: Die Audiodaten wären größer als 4 GiB"},
         {"no output option", {"render", "gut.osz"}, 2, "oszibel: Mindestens eine Ausgabe angeben"},
         {"unknown option", QStringList {"render", "gut.osz", "--farbe", "rot"} + outputs, 2,
          "oszibel: Unbekannte Option: --farbe\nAufruf: oszibel"},
@@ -258,12 +310,241 @@ TEST_F(BatchRenderTest, FailuresExplainThemselvesAndLeaveNoFile)
     }
 }
 
+// What the folder holds: every file, hidden ones too, with its bytes (only the size of a large
+// one, which a failure message could not show anyway).
+std::map<QString, std::string> folderContents(const QString &folder)
+{
+    std::map<QString, std::string> contents;
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        contents[file.fileName()] = file.size() > 4096 ? std::to_string(file.size()) + " bytes"
+                                                       : ProgramFixture::fileBytes(file.filePath());
+    }
+    return contents;
+}
+
+// One output into another or into the value file would lose a file while reporting success.
+// The value file here fails while computing, so the refusal has to come before that.
+TEST_F(BatchRenderTest, TheSameFileTwiceIsRefusedBeforeAnythingIsComputed)
+{
+    WriteValueFile(path("fade.osz").toStdString(),
+                   valueFile("Lissajou",
+                             [](CurveParameters &p) {
+                                 p.Loops = 2;
+                                 p.Steps = 1;
+                                 p.FadeOn = true;
+                             }),
+                   ",");
+    const std::map<QString, std::string> before = folderContents(folder.path());
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        QString message;
+    } cases[] = {
+        {"picture and points",
+         {"render", "fade.osz", "--picture", "out.bmp", "--points", "./out.bmp"},
+         "oszibel: Zwei Ausgaben in dieselbe Datei: out.bmp (--picture) und ./out.bmp "
+         "(--points)\n"},
+        {"sound and scope",
+         {"render", "fade.osz", "--wave", "s.wav", "--scope", "./s.wav"},
+         "oszibel: Zwei Ausgaben in dieselbe Datei: s.wav (--wave) und ./s.wav (--scope)\n"},
+        {"points into the value file",
+         {"render", "fade.osz", "--points", "fade.osz"},
+         "oszibel: Die Ausgabe fade.osz (--points) ist die Wertedatei fade.osz\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult run = runProgram(c.arguments, folder.path());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.standardError.startsWith(c.message)) << run.standardError.toStdString();
+        EXPECT_EQ(folderContents(folder.path()), before);
+    }
+}
+
+// How much the process has written so far, from the kernel's count.
+long long bytesWritten(qint64 pid)
+{
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "wchar:")
+            return value;
+    }
+    return -1;
+}
+
+// An interrupted or killed run leaves no file at all, and the old output stays as it was.
+// The scope is the longest the command takes, so these rows also show it is accepted.
+TEST_F(BatchRenderTest, AnInterruptedRunLeavesNothing)
+{
+    WriteValueFile(path("w.osz").toStdString(), valueFile("Sinus", [](CurveParameters &) {}), ",");
+    QFile old(path("big.wav"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old sound");
+    old.close();
+    const std::map<QString, std::string> before = folderContents(folder.path());
+    const bool unnamedFiles = testing::hasUnnamedFiles(folder.path().toStdString());
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        if (signalNumber == SIGKILL && !unnamedFiles) {
+            std::fprintf(stderr, "SIGKILL skipped: %s has no unnamed files (O_TMPFILE)\n",
+                         qPrintable(folder.path()));
+            continue;
+        }
+        QProcess process;
+        prepareProcess(process, folder.path());
+        process.start(QStringLiteral(OSZIBEL_BINARY),
+                      {"render", "w.osz", "--scope", "big.wav", "--rate", "192000", "--seconds",
+                       "5592.40528125"});
+        ASSERT_TRUE(process.waitForStarted());
+        // Well into the 4 GiB, so the signal comes in the middle of the long write.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool finished = false;
+        while (!finished && bytesWritten(process.processId()) < (64 << 20)
+               && std::chrono::steady_clock::now() < deadline)
+            finished = process.waitForFinished(5);
+        ASSERT_FALSE(finished) << process.readAllStandardError().toStdString();
+        ::kill(static_cast<pid_t>(process.processId()), signalNumber);
+        ASSERT_TRUE(process.waitForFinished(60'000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "ends by the signal";
+        EXPECT_EQ(folderContents(folder.path()), before);
+    }
+}
+
+// Every pair of outputs, with a failure of the second in every place it can fail: the
+// command ends with status 1 and the folder is as it was, whether the first output is new
+// or replaces an old file. A failure at commit comes after the first output may already have
+// its name, which must then be put back.
+TEST_F(BatchRenderTest, AFailureAnywhereLeavesEveryOutputAsItWas)
+{
+    struct Output
+    {
+        const char *name;
+        const char *option;
+        const char *file;
+    };
+    const Output outputs[] = {
+        {"raster picture", "--picture", "bild.png"},
+        {"vector picture", "--picture", "bild.svg"},
+        {"sound", "--wave", "klang.wav"},
+        {"points", "--points", "punkte.txt"},
+        {"scope", "--scope", "oszi.wav"},
+    };
+    enum class Place { MissingFolder, WriteProtected, Computing, Commit };
+    const struct
+    {
+        const char *name;
+        Place place;
+    } places[] = {
+        {"missing folder", Place::MissingFolder},
+        {"write-protected target", Place::WriteProtected},
+        {"while computing", Place::Computing},
+        {"at commit", Place::Commit},
+    };
+    // Root may write anything: the write-protected rows run as the unprivileged user, who
+    // must reach the folder and replace the old outputs in it.
+    QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777));
+    const auto writeFile = [this](const QString &name, const std::string &bytes) {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        file.close();
+        file.setPermissions(QFileDevice::Permissions(0x6666));
+    };
+    writeFile("w.osz",
+              formatValueFile(valueFile("Lissajou",
+                                        [](CurveParameters &p) {
+                                            p.Loops = 300;
+                                            p.Antialias = true;
+                                        }),
+                              ","));
+    writeFile("fade.osz",
+              formatValueFile(valueFile("Lissajou",
+                                        [](CurveParameters &p) {
+                                            p.Loops = 2;
+                                            p.Steps = 1;
+                                            p.FadeOn = true;
+                                        }),
+                              ","));
+    const std::map<QString, std::string> valueFiles = folderContents(folder.path());
+    for (const Output &first : outputs) {
+        for (const Output &failing : outputs) {
+            if (&first == &failing || QByteArray(first.option) == failing.option)
+                continue;
+            for (const auto &place : places) {
+                for (const bool firstExists : {false, true}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << first.name << (firstExists ? " (replacing a file)" : "")
+                                 << ", then " << failing.name << " failing: " << place.name);
+                    for (const QString &name : QDir(folder.path()).entryList(QDir::Files))
+                        QFile::remove(path(name));
+                    for (const auto &[name, bytes] : valueFiles)
+                        writeFile(name, bytes);
+                    if (firstExists)
+                        writeFile(first.file, "old first");
+                    QString failingFile = failing.file;
+                    ProcessSetup setup;
+                    QString valueFilePath = "w.osz";
+                    QString expected = QString("oszibel: %1: Cannot create file \"%1\". ");
+                    switch (place.place) {
+                    case Place::MissingFolder:
+                        failingFile = "fehlt/" + failingFile;
+                        expected = expected.arg(failingFile) + "No such file or directory.\n";
+                        break;
+                    case Place::WriteProtected:
+                        writeFile(failing.file, "old protected");
+                        QFile::setPermissions(path(failing.file),
+                                              QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                                  | QFileDevice::ReadOther);
+                        setup.unprivileged = true;
+                        expected = expected.arg(failingFile) + "Permission denied.\n";
+                        break;
+                    case Place::Computing:
+                        valueFilePath = "fade.osz";
+                        expected = "oszibel: fade.osz: Floating point division by zero.\n";
+                        break;
+                    case Place::Commit:
+                        setup.failingRename = failing.file;
+                        expected = expected.arg(failingFile) + "Input/output error.\n";
+                        break;
+                    }
+                    const std::map<QString, std::string> before = folderContents(folder.path());
+                    const ProcessResult run = runProgram({"render", valueFilePath, first.option,
+                                                          first.file, failing.option, failingFile},
+                                                         folder.path(), setup);
+                    EXPECT_EQ(run.exitCode, 1);
+                    EXPECT_EQ(run.standardError, expected);
+                    EXPECT_EQ(folderContents(folder.path()), before);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(BatchRenderTest, HelpAndVersionGoToStandardOutput)
 {
+    for (const QStringList &arguments :
+         {QStringList {"--help"}, QStringList {"render", "--help"}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const ProcessResult help = runProgram(arguments, folder.path());
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.standardOutput.startsWith("Aufruf: oszibel [Qt-Optionen] [WERTE.osz]\n"
+                                                   "       oszibel render WERTE.osz"));
+        EXPECT_TRUE(help.standardError.isEmpty()) << help.standardError.toStdString();
+        // Each option is explained under the name of its argument that the usage gives it.
+        const QString usage = help.standardOutput.section(QStringLiteral("\n\n"), 0, 0);
+        const QString explanation = help.standardOutput.section(QStringLiteral("\n\n"), 1);
+        const QRegularExpression option(QStringLiteral("(--[a-z]+) ([A-ZÄÖÜ]+[A-Za-zÄÖÜ]*)"));
+        int options = 0;
+        for (const QRegularExpressionMatch &match : option.globalMatch(usage)) {
+            SCOPED_TRACE(match.captured(0).toStdString());
+            EXPECT_TRUE(explanation.contains(match.captured(0)));
+            ++options;
+        }
+        EXPECT_GE(options, 6) << usage.toStdString();
+    }
     const ProcessResult help = runProgram({"--help"}, folder.path());
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.standardOutput.startsWith("Aufruf: oszibel [Qt-Optionen] [WERTE.osz]\n"
-                                               "       oszibel render WERTE.osz"));
     EXPECT_TRUE(help.standardOutput.contains("--points"));
     const ProcessResult version = runProgram({"--version"}, folder.path());
     EXPECT_EQ(version.exitCode, 0);

@@ -1,7 +1,9 @@
 #include "batch/RenderRequest.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,10 @@ TEST(RenderRequest, HelpAndVersion)
     EXPECT_TRUE(std::holds_alternative<HelpRequest>(parse({"--help"})));
     EXPECT_TRUE(std::holds_alternative<HelpRequest>(parse({"-h"})));
     EXPECT_TRUE(std::holds_alternative<VersionRequest>(parse({"--version"})));
+    // Asked for after the command too, wherever it stands and whatever else is given.
+    EXPECT_TRUE(std::holds_alternative<HelpRequest>(parse({"render", "--help"})));
+    EXPECT_TRUE(std::holds_alternative<HelpRequest>(parse({"render", "w.osz", "-h"})));
+    EXPECT_TRUE(std::holds_alternative<HelpRequest>(parse({"render", "--bogus", "--help"})));
 }
 
 TEST(RenderRequest, CommandLinesThatMakeNoSense)
@@ -57,6 +63,15 @@ TEST(RenderRequest, CommandLinesThatMakeNoSense)
          {"render", "w.osz"},
          "Mindestens eine Ausgabe angeben: --picture, --wave, --points, --scope oder --video"},
         {"unknown option", {"render", "w.osz", "--bild", "b.png"}, "Unbekannte Option: --bild"},
+        {"unknown option last",
+         {"render", "w.osz", "--picture", "b.png", "--bogus"},
+         "Unbekannte Option: --bogus"},
+        {"unknown option before another",
+         {"render", "w.osz", "--bogus", "--picture", "b.png"},
+         "Unbekannte Option: --bogus"},
+        {"unknown option with a value",
+         {"render", "w.osz", "--bogus=1", "--picture", "b.png"},
+         "Unbekannte Option: --bogus"},
         {"option without value",
          {"render", "w.osz", "--picture"},
          "Die Option --picture braucht einen Wert"},
@@ -66,7 +81,7 @@ TEST(RenderRequest, CommandLinesThatMakeNoSense)
          "Die Option --wave ist doppelt angegeben"},
         {"same file twice",
          {"render", "w.osz", "--picture", "x", "--points", "x"},
-         "Zwei Ausgaben in dieselbe Datei: x"},
+         "Zwei Ausgaben in dieselbe Datei: x (--picture) und x (--points)"},
         {"size without x",
          {"render", "w.osz", "--picture", "b.png", "--size", "1009"},
          "Ungültige Bildgröße: 1009 (erwartet z. B. 1009x753)"},
@@ -83,6 +98,120 @@ TEST(RenderRequest, CommandLinesThatMakeNoSense)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const auto request = parse(c.arguments);
+        ASSERT_TRUE(std::holds_alternative<UsageError>(request));
+        EXPECT_EQ(std::get<UsageError>(request).message, c.message);
+    }
+}
+
+// The sizes the README promises, each with its refusals, and the largest side.
+TEST(RenderRequest, SizeSpellingsAndBounds)
+{
+    const struct
+    {
+        const char *name;
+        const char *size;
+        int width; // 0: refused
+        int height;
+    } cases[] = {
+        {"lower-case x", "640x480", 640, 480},
+        {"upper-case X", "640X480", 640, 480},
+        {"multiplication sign", "640×480", 640, 480},
+        {"upper-case X without a height", "640X", 0, 0},
+        {"multiplication sign without a width", "×480", 0, 0},
+        {"two signs", "640××480", 0, 0},
+        {"mixed signs", "640xX480", 0, 0},
+        {"blanks around the sign", "640 × 480", 0, 0},
+        {"a third side", "640×480×2", 0, 0},
+        {"a sign that only looks like it", "640*480", 0, 0},
+        {"the largest width", "20000x1", 20000, 1},
+        {"the largest height", "1X20000", 1, 20000},
+        {"one more in width", "20001×1", 0, 0},
+        {"one more in height", "1x20001", 0, 0},
+        {"a side of 0", "0X480", 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto request = parse({"render", "w.osz", "--picture", "b.png", "--size", c.size});
+        if (c.width == 0) {
+            ASSERT_TRUE(std::holds_alternative<UsageError>(request));
+            EXPECT_EQ(std::get<UsageError>(request).message,
+                      "Ungültige Bildgröße: " + std::string(c.size) + " (erwartet z. B. 1009x753)");
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<RenderRequest>(request))
+            << std::get<UsageError>(request).message;
+        EXPECT_EQ(std::get<RenderRequest>(request).width, c.width);
+        EXPECT_EQ(std::get<RenderRequest>(request).height, c.height);
+    }
+}
+
+// Outputs are compared as files, so that no spelling lets one replace another or the value
+// file. The message names both, so that the user sees which two.
+TEST(RenderRequest, TheSameFileTwiceIsRefusedHoweverItIsNamed)
+{
+    testing::TestFolder folder;
+    const auto in = [&folder](const char *name) {
+        return folder.path(name);
+    };
+    testing::writeBytes(in("w.osz"), "Sinus\r\n");
+    testing::writeBytes(in("alt.bmp"), "old picture");
+    std::filesystem::create_directory(in("sub"));
+    std::filesystem::create_symlink(in("alt.bmp"), in("link.bmp"));
+    std::filesystem::create_symlink(in("sub"), in("sub-link"));
+    std::filesystem::create_hard_link(in("alt.bmp"), in("hard.bmp"));
+    std::filesystem::create_symlink(in("w.osz"), in("w-link.osz"));
+    const std::string valueFile = in("w.osz");
+    const struct
+    {
+        const char *name;
+        std::vector<std::string> outputs;
+        std::string message; // empty: accepted
+    } cases[] = {
+        {"a new file with ./",
+         {"--picture", in("b.bmp"), "--points", in("./b.bmp")},
+         "Zwei Ausgaben in dieselbe Datei: " + in("b.bmp") + " (--picture) und " + in("./b.bmp")
+             + " (--points)"},
+        {"a new file through a folder and back",
+         {"--wave", in("s.wav"), "--scope", in("sub/../s.wav")},
+         "Zwei Ausgaben in dieselbe Datei: " + in("s.wav") + " (--wave) und " + in("sub/../s.wav")
+             + " (--scope)"},
+        {"a new file in a linked folder",
+         {"--wave", in("sub-link/s.wav"), "--scope", in("sub/s.wav")},
+         "Zwei Ausgaben in dieselbe Datei: " + in("sub-link/s.wav") + " (--wave) und "
+             + in("sub/s.wav") + " (--scope)"},
+        {"an existing file and a symbolic link to it",
+         {"--picture", in("link.bmp"), "--points", in("alt.bmp")},
+         "Zwei Ausgaben in dieselbe Datei: " + in("link.bmp") + " (--picture) und " + in("alt.bmp")
+             + " (--points)"},
+        {"two hard links of one file",
+         {"--points", in("hard.bmp"), "--scope", in("alt.bmp")},
+         "Zwei Ausgaben in dieselbe Datei: " + in("hard.bmp") + " (--points) und " + in("alt.bmp")
+             + " (--scope)"},
+        {"the value file as an output",
+         {"--points", valueFile},
+         "Die Ausgabe " + valueFile + " (--points) ist die Wertedatei " + valueFile},
+        {"the value file with ./",
+         {"--wave", in("k.wav"), "--picture", in("./w.osz")},
+         "Die Ausgabe " + in("./w.osz") + " (--picture) ist die Wertedatei " + valueFile},
+        {"the value file through a link",
+         {"--scope", in("w-link.osz")},
+         "Die Ausgabe " + in("w-link.osz") + " (--scope) ist die Wertedatei " + valueFile},
+        {"four different files",
+         {"--picture", in("link.bmp"), "--points", in("sub/alt.bmp"), "--wave", in("w.wav"),
+          "--scope", in("sub-link/w.wav")},
+         ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<const char *> arguments = {"render", valueFile.c_str()};
+        for (const std::string &argument : c.outputs)
+            arguments.push_back(argument.c_str());
+        const auto request = parse(arguments);
+        if (c.message.empty()) {
+            EXPECT_TRUE(std::holds_alternative<RenderRequest>(request))
+                << std::get<UsageError>(request).message;
+            continue;
+        }
         ASSERT_TRUE(std::holds_alternative<UsageError>(request));
         EXPECT_EQ(std::get<UsageError>(request).message, c.message);
     }

@@ -30,6 +30,9 @@ TEST(ScopeRequest, RateAndSecondsGoWithTheScope)
         {"the lowest and", {"--scope", "s.wav", "--rate", "8000"}, 8000, std::nullopt},
         {"the highest rate", {"--scope", "s.wav", "--rate", "192000"}, 192000, std::nullopt},
         {"whole seconds", {"--scope", "s.wav", "--seconds", "3"}, 48000, 3.0},
+        // Only the file's size bounds the seconds, and that is checked against the points.
+        {"a tiny duration", {"--scope", "s.wav", "--seconds", "1e-300"}, 48000, 1e-300},
+        {"an enormous duration", {"--scope", "s.wav", "--seconds", "1e300"}, 48000, 1e300},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,7 +99,7 @@ TEST(ScopeRequest, ValuesThatMakeNoSense)
          "--rate und --seconds gelten nur zusammen mit --scope oder --video"},
         {"scope and wave in one file",
          {"--wave", "k.wav", "--scope", "k.wav"},
-         "Zwei Ausgaben in dieselbe Datei: k.wav"},
+         "Zwei Ausgaben in dieselbe Datei: k.wav (--wave) und k.wav (--scope)"},
         {"scope without a name", {"--scope"}, "Die Option --scope braucht einen Wert"},
     };
     for (const auto &c : cases) {

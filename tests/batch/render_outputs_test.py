@@ -3,9 +3,13 @@
 
 Usage: render_outputs_test.py BUILD/app/oszibel
 
-The SVG is rasterised by rsvg-convert and checked by xmllint, the PDF rasterised by pdftoppm,
-the WAVE read by Python's wave module and sox; each is compared with the raster picture and the
-point file of the same value file. Exits 77 (skipped) when one of those programs is missing.
+The SVG is rasterised by rsvg-convert and checked by xmllint, the PDF checked by qpdf and
+pdfinfo and rasterised by pdftoppm, the WAVE read by Python's wave module and sox; each is
+compared with the raster picture and the point file of the same value file. The peak memory of
+large renders shows that no output keeps its points.
+
+A missing program is a failure, not a skip: scripts/setup.sh installs them all, and a check
+that quietly does not run is how faults slip through.
 """
 import math
 import os
@@ -19,7 +23,7 @@ import wave
 import zlib
 
 BINARY = None
-TOOLS = ("rsvg-convert", "pdftoppm", "xmllint", "sox")
+TOOLS = ("rsvg-convert", "pdftoppm", "pdfinfo", "qpdf", "xmllint", "sox")
 PEAK = 29490  # 90 % of 32767
 
 
@@ -236,6 +240,7 @@ class VectorPictures(RenderFolder):
                 lint = subprocess.run(["xmllint", "--noout", self.path("bild.SVG")],
                                       capture_output=True, text=True)
                 self.assertEqual(lint.returncode, 0, lint.stderr)
+                self.check_pdf(self.path("bild.pdf"), width, height)
                 subprocess.run(["rsvg-convert", "-w", str(width), "-h", str(height),
                                 self.path("bild.SVG"), "-o", self.path("svg.png")], check=True)
                 subprocess.run(["pdftoppm", "-r", "72", "-singlefile", self.path("bild.pdf"),
@@ -251,6 +256,18 @@ class VectorPictures(RenderFolder):
                         extra_ink = away_from(strongly(rendered), raster)
                         self.assertEqual(missing[:5], [], f"{len(missing)} picture pixels missing")
                         self.assertEqual(extra_ink[:5], [], f"{len(extra_ink)} pixels not in the picture")
+
+    def check_pdf(self, path, width, height):
+        """qpdf finds no fault in the file's structure or streams; pdfinfo reads one page of
+        the picture's size."""
+        check = subprocess.run(["qpdf", "--check", path], capture_output=True, text=True)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+        self.assertNotIn("WARNING", check.stdout + check.stderr)
+        info = subprocess.run(["pdfinfo", path], capture_output=True, text=True)
+        self.assertEqual(info.returncode, 0, info.stderr)
+        self.assertEqual(info.stderr, "")
+        self.assertIn("Pages:           1\n", info.stdout)
+        self.assertIn(f"Page size:       {width} x {height} pts\n", info.stdout)
 
     def test_the_svg_is_lines_or_squares_with_integer_points_on_a_white_page(self):
         self.write_values(value_file("Lissajou", loops=2000, pen_width=5, colour="clRed"))
@@ -350,6 +367,45 @@ class ScopeSound(RenderFolder):
         self.assertTrue(all(frame == (0, 0) for frame in frames))
 
 
+class PeakMemory(RenderFolder):
+    """Outputs of many points cost no memory per point: a render of 2,000,000 points peaks
+    within a few megabytes of one of 1,000 (a point kept costs 8 to 30 bytes)."""
+    SMALL, LARGE = 1_000, 2_000_000
+    ALLOWED_GROWTH_MIB = 12
+
+    def peak_mib(self, loops, lines, arguments):
+        """The render's peak resident memory, from the kernel's account of the child."""
+        self.write_values(value_file("Lissajou", loops=loops, frequencies=("0.997", "1.013"),
+                                     lines=lines))
+        environment = {k: v for k, v in os.environ.items()
+                       if k not in ("QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY")}
+        pid = os.fork()
+        if pid == 0:
+            os.chdir(self.folder)
+            os.execve(BINARY, [BINARY, "render", "werte.osz"] + arguments, environment)
+        _, status, usage = os.wait4(pid, 0)
+        self.assertEqual(os.waitstatus_to_exitcode(status), 0, arguments)
+        return usage.ru_maxrss / 1024
+
+    def test_outputs_do_not_grow_with_the_points(self):
+        cases = [
+            ("SVG lines", True, ["--picture", "bild.svg"]),
+            ("SVG pixels", False, ["--picture", "bild.svg"]),
+            ("PDF lines", True, ["--picture", "bild.pdf"]),
+            ("PDF pixels", False, ["--picture", "bild.pdf"]),
+            ("scope", True, ["--scope", "scope.wav"]),
+            ("PNG, points and scope together", True,
+             ["--picture", "bild.png", "--points", "punkte.txt", "--scope", "scope.wav"]),
+        ]
+        for name, lines, arguments in cases:
+            with self.subTest(name):
+                small = self.peak_mib(self.SMALL, lines, arguments)
+                large = self.peak_mib(self.LARGE, lines, arguments)
+                self.assertLess(large - small, self.ALLOWED_GROWTH_MIB,
+                                f"{small:.1f} MiB for {self.SMALL} points, "
+                                f"{large:.1f} MiB for {self.LARGE}")
+
+
 class Help(RenderFolder):
     def test_help_describes_vector_pictures_and_the_scope(self):
         result = run(["--help"], self.folder)
@@ -407,6 +463,5 @@ if __name__ == "__main__":
     BINARY = os.path.abspath(sys.argv.pop(1))
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if missing:
-        print("skipped, missing: " + ", ".join(missing) + " (scripts/setup.sh installs them)")
-        sys.exit(77)
+        sys.exit("missing: " + ", ".join(missing) + " (scripts/setup.sh installs them)")
     unittest.main()

@@ -83,6 +83,41 @@ TEST(ConversionMessages, QuoteTheOriginalTextExactly)
               "'Grün' is not a valid integer value");
 }
 
+// A line of a UTF-16 file is full of NULs; the box and the command line show such bytes as
+// codes, never cut the message at them or break its line.
+TEST(ConversionMessages, ShowControlCharactersAsCodesAndKeepTheWholeText)
+{
+    using namespace std::string_literals;
+    const struct
+    {
+        const char *name;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"a line of a UTF-16 file",
+         "1\0"
+         "0\0"
+         "0\0"
+         "0\0"s,
+         "1\\x000\\x000\\x000\\x00"},
+        {"a NUL first",
+         "\0"
+         "12"s,
+         "\\x0012"},
+        {"tab, carriage return and line feed", "1\t2\r3\n", "1\\x092\\x0D3\\x0A"},
+        {"escape and delete", "\x1B[1m\x7F", "\\x1B[1m\\x7F"},
+        {"the last of the C0 codes and the first printable", "\x1F ", "\\x1F "},
+        {"a C1 code from an unassigned byte", "1\u0081", "1\\x81"},
+        {"the last C1 code", "\u009F", "\\x9F"},
+        {"letters beyond ASCII stay", "Grün\u00A0€", "Grün\u00A0€"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(conversionMessage([&] { textToInteger(c.text); }), integerMessage(c.shown));
+        EXPECT_EQ(conversionMessage([&] { textToFloat(c.text, ","); }), floatMessage(c.shown));
+    }
+}
+
 TEST(ConversionMessages, AreProgramErrorsForTheErrorBox)
 {
     EXPECT_THROW(textToInteger("x"), ProgramError);
@@ -176,10 +211,9 @@ TEST(TextToInteger, RejectsEveryOtherText)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(conversionMessage([&] { textToInteger(row.text); }), integerMessage(row.text));
     }
-    // A NUL ends the message text early, so here only the failure itself is checked.
     std::string withNul = "1-2";
     withNul[1] = '\0';
-    EXPECT_THROW(textToInteger(withNul), ConversionError);
+    EXPECT_EQ(conversionMessage([&] { textToInteger(withNul); }), integerMessage("1\\x002"));
 }
 
 TEST(IntegerText, WritesDigitsWithAMinusOnlyForNegatives)

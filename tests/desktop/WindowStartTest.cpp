@@ -129,6 +129,32 @@ TEST_F(WindowStartTest, AValueFileOnTheCommandLineIsLoadedAsIfChosenInTheDialog)
     }
 }
 
+// The shell hands the program a name's bytes as they are: a name that is no valid text in the
+// user's encoding names its file all the same.
+TEST_F(WindowStartTest, AValueFileNamedInAnyBytesOpens)
+{
+    const std::string folderBytes = QFile::encodeName(folder.path()).toStdString();
+    const struct
+    {
+        const char *name;
+        std::string argument;
+        std::string file;
+    } cases[] = {
+        {"relative to the working folder", "w\xff.osz", folderBytes + "/w\xff.osz"},
+        {"whole path", folderBytes + "/x\xfe\xff.osz", folderBytes + "/x\xfe\xff.osz"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteValueFile(c.file, valueFile("Sinus"), ",");
+        TestProgram started;
+        EXPECT_TRUE(openWindows(started.program, WindowRequest {c.argument}));
+        EXPECT_TRUE(started.dialogs.boxes().empty())
+            << started.dialogs.boxes().front().text.toStdString();
+        EXPECT_EQ(started.program.Form1->selectorText(), QStringLiteral("Sinus"));
+        EXPECT_EQ(started.program.parameters.Amplitude1, 160);
+    }
+}
+
 TEST_F(WindowStartTest, AValueFileThatFailsShowsTheErrorBoxAndChangesNothing)
 {
     QFile broken(path(QStringLiteral("kaputt.osz")));

@@ -57,6 +57,8 @@ if have desktop-file-validate "the desktop entry"; then
     silent desktop-file-validate desktop-file-validate "$usr/$desktop_entry"
 fi
 grep -qx 'Exec=oszibel %f' "$usr/$desktop_entry" || fail "the entry does not run 'oszibel %f'"
+# Task bars group the windows under the entry by the windows' class, the application id.
+grep -qx "StartupWMClass=$id" "$usr/$desktop_entry" || fail "the entry's window class is not $id"
 grep -qx "Icon=$id" "$usr/$desktop_entry" || fail "the entry does not name the icon $id"
 grep -qx "MimeType=$mimetype;" "$usr/$desktop_entry" || fail "the entry does not open $mimetype"
 for key in 'Name' 'Name\[de\]' 'Comment' 'Comment\[de\]'; do
@@ -92,9 +94,38 @@ if have man "the manual page" && have groff "the manual page"; then
     silent "man --warnings" sh -c "LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
         man --warnings -E UTF-8 -l -Tutf8 -Z '$usr/$manual' >/dev/null"
     text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$usr/$manual" 2>/dev/null | sed 's/.\x08//g')
-    for phrase in 'ÜBERSICHT' 'Klänge' 'RÜCKGABEWERT' 'DATEIEN' 'temp.txt' '--picture' 'BEISPIELE'; do
+    for phrase in 'ÜBERSICHT' 'Klänge' 'RÜCKGABEWERT' 'DATEIEN' 'temp.txt' '--picture' 'BEISPIELE' \
+        'PARAMETER' 'Loops' 'Steps' 'Trägeramplitude' 'Modulationsamplitude' 'X - Streckung' \
+        'Stiftbreite' 'Farbe' 'antialyzing' 'Alt+B' 'Strg+S'; do
         printf '%s\n' "$text" | grep -q -- "$phrase" || fail "the manual page does not show '$phrase'"
     done
+    # Only what a user can reach: the hidden command is not described.
+    if printf '%s\n' "$text" | grep -q 'Bildgenerierung'; then
+        fail "the manual page describes the hidden command 'Bildgenerierung'"
+    fi
+    # However narrow the terminal, the synopsis's size and the file limit stay whole words.
+    narrow=$(LC_ALL=C.UTF-8 MANWIDTH=40 man -E UTF-8 -l "$usr/$manual" 2>/dev/null | sed 's/.\x08//g')
+    [ "$(printf '%s\n' "$narrow" | grep -c 'BREITExHÖHE')" -eq 2 ] \
+        || fail "BREITExHÖHE is broken in the synopsis or the options at 40 columns"
+    printf '%s\n' "$narrow" | grep -q '4 GiB' || fail "'4 GiB' is broken at 40 columns"
+    # The size argument is named as the program's own usage names it.
+    usage=$("$usr/bin/oszibel" --help)
+    for named in "$usage" "$text"; do
+        printf '%s\n' "$named" | grep -q -- '--size BREITExHÖHE' \
+            || fail "'--size BREITExHÖHE' is missing from the usage or the manual page"
+    done
+fi
+
+# The screenshot the AppStream data names is in the package, at the size the data gives.
+screenshot="$usr/share/doc/oszibel/steuerfenster.png"
+size=$(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">.*/steuerfenster.png</image>.*|\1 x \2|p' \
+    "$usr/$metainfo")
+[ -n "$size" ] || fail "the AppStream data names no screenshot"
+if have file "the screenshot"; then
+    case "$(file -b "$screenshot" 2>&1)" in
+    "PNG image data, $size,"*) ;;
+    *) fail "screenshot: $(file -b "$screenshot" 2>&1), the AppStream data says $size" ;;
+    esac
 fi
 
 # The icon: the drawing and each bitmap size in the hicolor theme.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace oszibel {
 namespace {
@@ -201,39 +202,84 @@ TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFileWholeAndCleansUp)
     EXPECT_EQ(folder.names(), std::vector<std::string> {"Werte.osz"});
 }
 
+// Where the bytes wait: both ways, the unnamed file where the test's folder allows it.
+const struct
+{
+    const char *name;
+    PendingFile::Waiting waiting;
+} WaitingWays[] = {
+    {"unnamed where possible", PendingFile::Waiting::UnnamedWherePossible},
+    {"hidden named file", PendingFile::Waiting::Named},
+};
+
 TEST_F(AtomicFileTest, PendingFilesAppearOnlyWhenCommitted)
 {
-    const std::string picture = folder.path("bild.png");
-    const std::string points = folder.path("punkte.txt");
-    writeBytes(picture, "old picture");
-    {
-        PendingFile pendingPicture(picture);
-        pendingPicture.write("new ");
-        pendingPicture.write("picture");
-        PendingFile pendingPoints(points);
-        // A writer that opens the file by its name, as the point file writer does.
-        writeBytes(pendingPoints.temporaryPath(), "1\r\n2\r\n");
-        EXPECT_EQ(readBytes(picture), "old picture");
-        EXPECT_FALSE(std::filesystem::exists(points));
-        pendingPicture.commit();
-        pendingPoints.commit();
+    for (const auto &way : WaitingWays) {
+        SCOPED_TRACE(way.name);
+        TestFolder caseFolder;
+        const std::string picture = caseFolder.path("bild.png");
+        const std::string points = caseFolder.path("punkte.txt");
+        writeBytes(picture, "old picture");
+        {
+            PendingFile pendingPicture(picture, way.waiting);
+            pendingPicture.write("new ");
+            pendingPicture.write("picture");
+            PendingFile pendingPoints(points, way.waiting);
+            // A writer of its own that seeks back, as a muxer patches a header, and reads.
+            const int fd = pendingPoints.descriptor();
+            ASSERT_EQ(::write(fd, "x\r\n2\r\n", 6), 6);
+            ASSERT_EQ(::pwrite(fd, "1", 1, 0), 1);
+            char first[3] = {};
+            ASSERT_EQ(::pread(fd, first, 3, 0), 3);
+            EXPECT_EQ(std::string(first, 3), "1\r\n");
+            EXPECT_EQ(readBytes(picture), "old picture");
+            EXPECT_FALSE(std::filesystem::exists(points));
+            pendingPicture.commit();
+            pendingPoints.commit();
+        }
+        EXPECT_EQ(readBytes(picture), "new picture");
+        EXPECT_EQ(readBytes(points), "1\r\n2\r\n");
+        EXPECT_EQ(caseFolder.names(), (std::vector<std::string> {"bild.png", "punkte.txt"}));
     }
-    EXPECT_EQ(readBytes(picture), "new picture");
-    EXPECT_EQ(readBytes(points), "1\r\n2\r\n");
-    EXPECT_EQ(folder.names().size(), 2u);
 }
 
 TEST_F(AtomicFileTest, UncommittedPendingFileLeavesNothingAndKeepsTheOldFile)
 {
-    const std::string wave = folder.path("klang.wav");
-    writeBytes(wave, "old sound");
-    {
-        PendingFile pending(wave);
-        pending.write("half a new sound");
+    for (const auto &way : WaitingWays) {
+        SCOPED_TRACE(way.name);
+        TestFolder caseFolder;
+        const std::string wave = caseFolder.path("klang.wav");
+        writeBytes(wave, "old sound");
+        {
+            PendingFile pending(wave, way.waiting);
+            pending.write("half a new sound");
+        }
+        EXPECT_EQ(readBytes(wave), "old sound");
+        EXPECT_EQ(caseFolder.names(), std::vector<std::string> {"klang.wav"});
+        EXPECT_THROW(PendingFile(caseFolder.path("missing/klang.wav"), way.waiting),
+                     FileCreateError);
     }
-    EXPECT_EQ(readBytes(wave), "old sound");
-    EXPECT_EQ(folder.names().size(), 1u);
-    EXPECT_THROW(PendingFile(folder.path("missing/klang.wav")), FileCreateError);
+}
+
+// What a kill can leave: nothing at all while the bytes wait without a name. Only the named
+// way shows a hidden file, and only it needs the signal handler.
+TEST_F(AtomicFileTest, WaitingBytesHaveNoNameWhereTheFileSystemAllows)
+{
+    const std::string target = folder.path("klang.wav");
+    PendingFile hidden(target, PendingFile::Waiting::Named);
+    EXPECT_FALSE(hidden.isUnnamed());
+    const std::vector<std::string> names = folder.names();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(names.front().starts_with(".oszibel-")) << names.front();
+
+    TestFolder otherFolder;
+    if (!testing::hasUnnamedFiles(otherFolder.path()))
+        GTEST_SKIP() << "the file system of " << otherFolder.path()
+                     << " has no unnamed files (O_TMPFILE)";
+    PendingFile unnamed(otherFolder.path("klang.wav"));
+    EXPECT_TRUE(unnamed.isUnnamed());
+    unnamed.write(std::string(100'000, 'x'));
+    EXPECT_TRUE(otherFolder.names().empty());
 }
 
 } // namespace

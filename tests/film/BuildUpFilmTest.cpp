@@ -145,6 +145,31 @@ TEST(BuildUpFilm, FramesBeforeTheFirstPointAreWhiteAndTheParametersStayAsGiven)
         EXPECT_TRUE(frame == white);
 }
 
+TEST(BuildUpFilm, APictureStoppedPartWayBuildsUpToWhereItStopped)
+{
+    // One point per frame: the film of the first points is the beginning of the whole one.
+    for (const bool lines : {true, false}) {
+        SCOPED_TRACE(lines ? "lines" : "pixels");
+        CurveParameters p = testing::panelStartValues();
+        p.Loops = 60;
+        p.Frequency1 = 3;
+        p.Frequency2 = 2;
+        p.Antialias = lines;
+        const std::int64_t points = picturePointCount(CurveKind::Lissajou, p);
+        constexpr std::int64_t FirstPoints = 17;
+        RecordingSink whole;
+        writeBuildUpFilm(CurveKind::Lissajou, p, whole, Width, Height, points);
+        RecordingSink stopped;
+        writeBuildUpFilm(CurveKind::Lissajou, p, stopped, Width, Height, FirstPoints, {}, {},
+                         FirstPoints);
+        ASSERT_EQ(stopped.frames.size(), static_cast<std::size_t>(FirstPoints));
+        for (std::size_t k = 0; k < stopped.frames.size(); ++k)
+            EXPECT_TRUE(stopped.frames[k] == whole.frames[k]) << "frame " << k + 1;
+        EXPECT_TRUE(stopped.frames.back() == pictureOfFirst(FirstPoints, CurveKind::Lissajou, p));
+        EXPECT_FALSE(stopped.frames.back() == whole.frames.back());
+    }
+}
+
 TEST(BuildUpFilm, StoppingEndsTheFilmAtThatFrame)
 {
     CurveParameters p = testing::panelStartValues();

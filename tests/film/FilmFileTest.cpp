@@ -38,6 +38,13 @@ CurveParameters curve()
     return p;
 }
 
+// The whole picture of curve() as the picture window made it.
+PictureRecipe wholePicture()
+{
+    return {CurveKind::Lissajou, curve(), Width, Height,
+            picturePointCount(CurveKind::Lissajou, curve())};
+}
+
 QImage stillPicture(const CurveParameters &given)
 {
     CurveParameters p = given;
@@ -52,7 +59,7 @@ TEST(FilmFile, TheBuildUpFilmWithItsProgress)
     const std::string path = folder.path("aufbau.gif");
     std::vector<std::pair<std::int64_t, std::int64_t>> told;
     saveBuildUpFilm(
-        path, CurveKind::Lissajou, curve(), Width, Height,
+        path, wholePicture(),
         [&](std::int64_t frame, std::int64_t frames) { told.emplace_back(frame, frames); }, 10,
         0.5);
     EXPECT_EQ(told,
@@ -79,7 +86,7 @@ TEST(FilmFile, AStoppedFilmLeavesNoFileAndTheOldOneWhole)
         const std::string path = folder.path("film.mp4");
         if (c.oldFile)
             writeBytes(path, "the old film");
-        EXPECT_THROW(saveBuildUpFilm(path, CurveKind::Lissajou, curve(), Width, Height,
+        EXPECT_THROW(saveBuildUpFilm(path, wholePicture(),
                                      [](std::int64_t frame, std::int64_t) {
                                          if (frame == 4)
                                              throw Stopped {};

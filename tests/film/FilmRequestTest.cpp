@@ -148,7 +148,7 @@ TEST(FilmRequest, RefusedBeforeAnythingIsComputed)
          "--rate und --seconds gelten nur zusammen mit --scope oder --video"},
         {"the film into the picture's file",
          {"--picture", "f.gif", "--video", "f.gif"},
-         "Zwei Ausgaben in dieselbe Datei: f.gif"},
+         "Zwei Ausgaben in dieselbe Datei: f.gif (--picture) und f.gif (--video)"},
         {"two films",
          {"--video", "a.mp4", "--video", "b.mp4"},
          "Die Option --video ist doppelt angegeben"},

@@ -129,31 +129,100 @@ TEST(CanvasLines, ARunOfLinesDrawsWhatSingleLinesDraw)
     }
 }
 
+// How many pixels differ, and the first of them, so a failure says where to look.
+::testing::AssertionResult samePixels(const QImage &actual, const QImage &expected)
+{
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    if (actual.size() != expected.size())
+        return ::testing::AssertionFailure() << "sizes differ";
+    int differing = 0;
+    Pixel first {-1, -1};
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            if (actual.pixel(x, y) != expected.pixel(x, y) && differing++ == 0)
+                first = {x, y};
+        }
+    }
+    return ::testing::AssertionFailure()
+        << differing << " pixels differ, the first at (" << first.first << ", " << first.second
+        << "): " << std::hex << actual.pixel(first.first, first.second) << " instead of "
+        << expected.pixel(first.first, first.second);
+}
+
+struct Point
+{
+    std::int64_t x, y;
+};
+
+struct EdgeCase
+{
+    const char *name;
+    std::vector<std::pair<Point, Point>> lines;
+};
+
+// Lines at the edges of a 40 x 30 image. The far ones reach beyond where the canvas first cuts
+// lines to the image's neighbourhood; those along an edge or through a corner keep whole-pixel
+// ends when cut, so nothing excuses a pixel of difference.
+std::vector<EdgeCase> edgeCases()
+{
+    constexpr std::int64_t Right = 39;
+    constexpr std::int64_t Bottom = 29;
+    return {
+        {"lines crossing the edges",
+         {{{-50, -20}, {90, 60}},
+          {{-7, 15}, {47, 14}},
+          {{20, -60}, {22, 95}},
+          {{45, 35}, {-3, -2}},
+          {{-30, 31}, {70, 28}},
+          {{39, -1}, {41, 31}}}},
+        {"far line along the first row", {{{-Far, 0}, {Far, 0}}}},
+        {"far line along the last row, leftwards", {{{Far, Bottom}, {-Far, Bottom}}}},
+        {"far line along the first column", {{{0, -Far}, {0, Far}}}},
+        {"far line along the last column, upwards", {{{Right, Far}, {Right, -Far}}}},
+        {"far lines along the first row ending in the image",
+         {{{-Far, 0}, {12, 0}}, {{Right, 0}, {Far, 0}}}},
+        {"far lines along the first column ending in the image",
+         {{{0, Far}, {0, 20}}, {{0, 3}, {0, -Far}}}},
+        {"lines along the edges from just outside",
+         {{{-9, 0}, {50, 0}},
+          {{Right, -4}, {Right, 35}},
+          {{45, Bottom}, {-2, Bottom}},
+          {{0, 33}, {0, -1}}}},
+        {"far line touching only the top left pixel", {{{-Far, Far}, {Far, -Far}}}},
+        {"far line touching only the top right pixel", {{{Right - Far, -Far}, {Right + Far, Far}}}},
+        {"far line touching only the bottom left pixel",
+         {{{Far, Bottom + Far}, {-Far, Bottom - Far}}}},
+        {"far line touching only the bottom right pixel",
+         {{{Right + Far, Bottom - Far}, {Right - Far, Bottom + Far}}}},
+        {"lines touching only a corner pixel from just outside",
+         {{{-5, 5}, {5, -5}}, {{Right + 3, 3}, {Right - 3, -3}}}},
+    };
+}
+
 // Cutting lines at the edges must not change them: a small image shows exactly the part of a
-// larger image it covers.
-TEST(CanvasLines, LinesCrossingTheEdgeMatchALargerImage)
+// larger image it covers, where the same lines pass well inside.
+TEST(CanvasLines, LinesAtTheEdgesMatchALargerImage)
 {
     constexpr int Offset = 100;
-    const std::vector<std::pair<Pixel, Pixel>> lines = {
-        {{-50, -20}, {90, 60}}, {{-7, 15}, {47, 14}},  {{20, -60}, {22, 95}},
-        {{45, 35}, {-3, -2}},   {{-30, 31}, {70, 28}}, {{39, -1}, {41, 31}},
-    };
-    for (const int width : {0, 1, 2, 3, 8, 21}) {
-        SCOPED_TRACE(::testing::Message() << "width " << width);
-        Canvas small(40, 30);
-        Canvas large(40 + 2 * Offset, 30 + 2 * Offset);
-        for (Canvas *canvas : {&small, &large}) {
-            canvas->setPenWidth(width);
-            canvas->setPenColor(Red);
+    for (const EdgeCase &c : edgeCases()) {
+        for (const int width : {0, 1, 2, 3, 8, 21}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", width " << width);
+            Canvas small(40, 30);
+            Canvas large(40 + 2 * Offset, 30 + 2 * Offset);
+            for (Canvas *canvas : {&small, &large}) {
+                canvas->setPenWidth(width);
+                canvas->setPenColor(Red);
+            }
+            for (const auto &[from, to] : c.lines) {
+                small.moveTo(from.x, from.y);
+                small.lineTo(to.x, to.y);
+                large.moveTo(from.x + Offset, from.y + Offset);
+                large.lineTo(to.x + Offset, to.y + Offset);
+            }
+            EXPECT_TRUE(samePixels(small.image(), large.image().copy(Offset, Offset, 40, 30)));
+            EXPECT_FALSE(inkOf(small.image()).empty());
         }
-        for (const auto &[from, to] : lines) {
-            small.moveTo(from.first, from.second);
-            small.lineTo(to.first, to.second);
-            large.moveTo(from.first + Offset, from.second + Offset);
-            large.lineTo(to.first + Offset, to.second + Offset);
-        }
-        EXPECT_EQ(small.image(), large.image().copy(Offset, Offset, 40, 30));
-        EXPECT_FALSE(inkOf(small.image()).empty());
     }
 }
 
@@ -328,27 +397,6 @@ void replay(Surface &surface, std::int32_t pen, const std::vector<Step> &steps)
     }
 }
 
-// How many pixels differ, and the first of them, so a failure says where to look.
-::testing::AssertionResult samePixels(const QImage &actual, const QImage &expected)
-{
-    if (actual == expected)
-        return ::testing::AssertionSuccess();
-    if (actual.size() != expected.size())
-        return ::testing::AssertionFailure() << "sizes differ";
-    int differing = 0;
-    Pixel first {-1, -1};
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            if (actual.pixel(x, y) != expected.pixel(x, y) && differing++ == 0)
-                first = {x, y};
-        }
-    }
-    return ::testing::AssertionFailure()
-        << differing << " pixels differ, the first at (" << first.first << ", " << first.second
-        << "): " << std::hex << actual.pixel(first.first, first.second) << " instead of "
-        << expected.pixel(first.first, first.second);
-}
-
 std::vector<Step> wiggle(int points, int centreX, int centreY, int radius)
 {
     std::vector<Step> steps;
@@ -406,6 +454,28 @@ std::vector<DrawingCase> drawings()
         {"looked at after every line",
          {move(10, 170), line(60, 20), look(), line(110, 170), look(), line(160, 20), look(),
           line(230, 160), look(), line(230, 160), look()}},
+        // Lines whose centres lie beside the image, then lines from beside or near that edge
+        // into it in another colour or width: what was painted with the old pen must not come
+        // back with the new one where the new lines stay away from the edge.
+        {"above the image, then another colour from near the top",
+         {move(-20, -3), line(260, -4), penColor(0x000000FF), move(30, 1), line(210, 60)}},
+        {"below the image, then another colour from near the bottom",
+         {move(260, 183), line(-20, 184), penColor(0x000000FF), move(30, 179), line(210, 120)}},
+        {"left of the image, then another colour from beside the left edge",
+         {move(-3, -20), line(-4, 200), penColor(0x000000FF), move(-4, 170), line(60, 20)}},
+        {"right of the image, then another colour from beside the right edge",
+         {move(243, 200), line(244, -20), penColor(0x000000FF), move(244, 170), line(180, 20)}},
+        {"around the image, then another width from near every edge",
+         {move(-3, -3), line(243, -3), line(243, 183), line(-3, 183), line(-3, -3), penWidth(5),
+          move(2, 2), line(60, 40), move(238, 178), line(180, 140), penWidth(TablePen),
+          penColor(0x000000FF), move(238, 2), line(200, 40), move(2, 178), line(40, 140)}},
+        {"above the image, looked at, a pixel on its rim, then a line from near the top",
+         {move(-20, -3), line(260, -3), look(), pixel(130, 0, 0x0000FF00), move(60, 2),
+          line(140, 40)}},
+        {"beside the top left corner, then another colour from the left margin to the top",
+         {move(-3, -3), line(-4, -4), penColor(0x000000FF), move(-4, 100), line(60, 1)}},
+        {"beside the bottom right corner, then another width from the right margin",
+         {move(243, 183), line(244, 184), penWidth(9), move(244, 80), line(180, 179)}},
     };
 }
 

@@ -102,6 +102,42 @@ TEST(LineRaster, ClippingKeepsExactlyThePixelsInsideTheBox)
     }
 }
 
+// Lines lying exactly on the box's first or last row or column, or touching only one of its
+// corners, are where a clipping bound that is off by one loses or gains a pixel.
+TEST(LineRaster, LinesAlongTheEdgesAndThroughTheCornersOfTheBox)
+{
+    const PixelBox box {-3, 2, 9, 8};
+    const struct
+    {
+        const char *name;
+        Pixel from, to;
+    } cases[] = {
+        {"along the first row", {-20, 2}, {30, 2}},
+        {"along the last row, leftwards", {30, 8}, {-20, 8}},
+        {"along the first column", {-3, -10}, {-3, 20}},
+        {"along the last column, upwards", {9, 20}, {9, -10}},
+        {"along the first row from inside", {4, 2}, {-40, 2}},
+        {"along the last column into the box", {9, 40}, {9, 5}},
+        {"touching the top left corner", {-8, 7}, {2, -3}},
+        {"touching the top right corner", {4, -3}, {14, 7}},
+        {"touching the bottom left corner", {-7, 4}, {1, 12}},
+        {"touching the bottom right corner", {15, 2}, {3, 14}},
+        {"gently through the top left corner", {-13, 7}, {7, -3}},
+        {"steeply through the bottom right corner", {7, 4}, {11, 12}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Pixel> expected;
+        for (const Pixel &pixel : walk(c.from, c.to)) {
+            if (pixel.first >= box.left && pixel.first <= box.right && pixel.second >= box.top
+                && pixel.second <= box.bottom)
+                expected.push_back(pixel);
+        }
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(walk(c.from, c.to, box), expected);
+    }
+}
+
 TEST(LineRaster, FarLinesAreWalkedOnlyWhereTheyCrossTheBox)
 {
     const PixelBox box {0, 0, 9, 9};

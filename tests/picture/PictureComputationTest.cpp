@@ -14,13 +14,18 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <numbers>
+#include <set>
 #include <sstream>
+#include <stop_token>
 #include <vector>
+
+#include <unistd.h>
 
 namespace oszibel {
 namespace {
@@ -292,6 +297,80 @@ TEST_F(PictureComputationTest, WidePensWidenLinesButNotPixels)
     EXPECT_FALSE(testing::isInked(lines.image(), 20, 23));
 }
 
+// A watch is told how far the picture has come every so many counter values; a stop it asks
+// for ends the picture there, with no error: in the writing pass the file keeps the points
+// written so far and nothing is drawn, in the drawing pass the file is whole and what was
+// drawn stays.
+TEST_F(PictureComputationTest, AStopEndsThePictureWhereItIs)
+{
+    using Pass = PictureProgress::Pass;
+    const struct
+    {
+        const char *name;
+        CurveKind kind;
+        Pass pass;
+        int stopAt; // the watch's call in that pass that asks to stop
+    } cases[] = {
+        {"Lissajou while writing", CurveKind::Lissajou, Pass::Writing, 2},
+        {"Lissajou while drawing", CurveKind::Lissajou, Pass::Drawing, 1},
+        {"no kind while writing", CurveKind::None, Pass::Writing, 3},
+    };
+    constexpr std::int64_t Points = 100'000; // t = -49999 to 50000
+    constexpr std::int64_t Interval = 16'384; // counter values between the watch's calls
+    // A figure whose phase drifts, so that its first points cover less than all of them.
+    CurveParameters full = testing::panelStartValues();
+    full.Loops = static_cast<std::int32_t>(Points);
+    full.Frequency2 = 1.001;
+    Canvas whole(1009, 753);
+    PictureProgress progress;
+    computePicture(CurveKind::Lissajou, full, pointFile(), whole, progress);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CurveParameters p = testing::panelStartValues();
+        p.Loops = static_cast<std::int32_t>(Points);
+        p.Frequency2 = full.Frequency2;
+        Canvas canvas(1009, 753);
+        std::stop_source stop;
+        std::vector<PictureProgress> told;
+        const PictureWatch watch {
+            stop.get_token(), [&](const PictureProgress &now) {
+                told.push_back(now);
+                if (now.pass == c.pass
+                    && std::count_if(told.begin(), told.end(),
+                                     [&](const PictureProgress &t) { return t.pass == c.pass; })
+                        == c.stopAt)
+                    stop.request_stop();
+            }};
+        EXPECT_NO_THROW(computePicture(c.kind, p, pointFile(),
+                                       PictureTargets {&canvas, nullptr, {}}, progress, {}, watch));
+        const std::int64_t done = Interval * c.stopAt;
+        EXPECT_TRUE(progress.stopped);
+        EXPECT_EQ(progress.pass, c.pass);
+        EXPECT_EQ(progress.counter, -50'000 + done) << "the last counter value handled";
+        ASSERT_FALSE(told.empty());
+        for (std::size_t i = 0; i < told.size(); ++i) {
+            const std::int64_t inPass = told[i].pass == Pass::Writing
+                ? static_cast<std::int64_t>(i + 1)
+                : static_cast<std::int64_t>(i + 1) - Points / Interval;
+            EXPECT_EQ(told[i].counter, -50'000 + Interval * inPass) << "call " << i;
+        }
+        const std::size_t written = filePoints().size();
+        if (c.pass == Pass::Writing) {
+            EXPECT_EQ(written, c.kind == CurveKind::None ? 0u : static_cast<std::size_t>(done));
+            EXPECT_EQ(progress.pointsDrawn, 0);
+            EXPECT_TRUE(inkOf(canvas.image()).empty());
+        } else {
+            EXPECT_EQ(written, static_cast<std::size_t>(Points));
+            EXPECT_EQ(progress.pointsDrawn, done);
+            const std::set<Pixel> drawn = inkOf(canvas.image());
+            const std::set<Pixel> all = inkOf(whole.image());
+            EXPECT_FALSE(drawn.empty());
+            EXPECT_LT(drawn.size(), all.size());
+            EXPECT_TRUE(std::includes(all.begin(), all.end(), drawn.begin(), drawn.end()));
+        }
+    }
+}
+
 TEST_F(PictureComputationTest, ErrorsEndThePassAndTellWhere)
 {
     const struct
@@ -465,8 +544,22 @@ TEST_F(PictureComputationTest, EveryWayOfComputingGivesTheSamePicture)
                                                   << (withFile ? "with" : "without") << " file");
                 const Outcome onePass
                     = outcome(p, [&](CurveParameters &q, Canvas &canvas, PictureProgress &) {
-                          const auto path = withFile ? std::optional(pointFile()) : std::nullopt;
-                          computePictureDirectly(c.kind, q, path, canvas, sharing);
+                          // Handed over open, as a file that takes its name only when complete.
+                          struct OpenFile
+                          {
+                              int fd;
+                              ~OpenFile()
+                              {
+                                  if (fd >= 0)
+                                      ::close(fd);
+                              }
+                          };
+                          const OpenFile file {withFile ? ::open(pointFile().c_str(),
+                                                                 O_RDWR | O_CREAT | O_TRUNC, 0666)
+                                                        : -1};
+                          computePictureDirectly(c.kind, q,
+                                                 withFile ? std::optional(file.fd) : std::nullopt,
+                                                 canvas, sharing);
                       });
                 EXPECT_EQ(onePass.error, reference.error);
                 EXPECT_EQ(onePass.file, withFile ? reference.file : "");

@@ -1,9 +1,11 @@
 #include "picture/PictureFile.h"
 
+#include "curve/Errors.h"
 #include "files/AtomicFile.h"
 #include "tests/support/TestFiles.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
 
@@ -58,8 +60,9 @@ TEST(PictureFile, TheExtensionChoosesTheFormat)
         {"bild.png", PictureFormat::Png},        {"Bild.PnG", PictureFormat::Png},
         {"bild.jpg", PictureFormat::Jpeg},       {"bild.JPG", PictureFormat::Jpeg},
         {"bild.jpeg", PictureFormat::Jpeg},      {"bild.Jpeg", PictureFormat::Jpeg},
-        {"bild.ico", PictureFormat::Bmp},        {"bild.emf", PictureFormat::Bmp},
-        {"bild.wmf", PictureFormat::Bmp},        {"bild", PictureFormat::Bmp},
+        {"bild.ico", PictureFormat::Ico},        {"bild.ICO", PictureFormat::Ico},
+        {"bild.emf", PictureFormat::Metafile},   {"bild.Wmf", PictureFormat::Metafile},
+        {"bild.emf.png", PictureFormat::Png},    {"bild", PictureFormat::Bmp},
         {"bild.jpg.bmp", PictureFormat::Bmp},    {"bild.bmp.jpg", PictureFormat::Jpeg},
         {"ordner.jpg/bild", PictureFormat::Bmp}, {"/tmp/a b/bild.png", PictureFormat::Png},
         {"bild.", PictureFormat::Bmp},           {".jpg", PictureFormat::Jpeg},
@@ -118,19 +121,45 @@ private:
 TEST_F(SavedPicture, FilesHoldTheFormatTheirNameAsksFor)
 {
     const QImage picture = markedPicture();
+    // An icon holds at most 256 pixels a side: Qt's writer scales the picture down to that.
+    const QSize iconSize = picture.size().scaled(256, 256, Qt::KeepAspectRatio);
     const struct
     {
         const char *name;
         QByteArray readerFormat;
-    } cases[] = {{"bild.bmp", "bmp"}, {"bild.JPG", "jpeg"}, {"bild.jpeg", "jpeg"},
-                 {"bild.png", "png"}, {"bild.ico", "bmp"},  {"bild", "bmp"}};
+        QSize size;
+    } cases[] = {{"bild.bmp", "bmp", picture.size()},   {"bild.JPG", "jpeg", picture.size()},
+                 {"bild.jpeg", "jpeg", picture.size()}, {"bild.png", "png", picture.size()},
+                 {"bild.ico", "ico", iconSize},         {"bild", "bmp", picture.size()}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         savePicture(picture, path(c.name));
         const Decoded decoded = decode(contents(path(c.name)));
         EXPECT_EQ(decoded.format, c.readerFormat);
-        EXPECT_EQ(decoded.image.size(), picture.size());
+        EXPECT_EQ(decoded.image.size(), c.size);
     }
+}
+
+// A metafile's name gets no bytes of another format: the save is refused, in German, and
+// leaves no file behind and an older one as it was.
+TEST_F(SavedPicture, MetafilesAreRefused)
+{
+    const std::string older = "an older metafile";
+    std::ofstream(path("alt.wmf").toStdString()) << older;
+    for (const char *name : {"bild.emf", "BILD.EMF", "alt.wmf"}) {
+        SCOPED_TRACE(name);
+        const bool existed = QFileInfo::exists(path(name));
+        try {
+            savePicture(markedPicture(), path(name));
+            ADD_FAILURE() << "saved";
+        } catch (const ProgramError &error) {
+            EXPECT_STREQ(error.what(),
+                         "Windows-Metadateien (.emf, .wmf) kann Oszibel nicht schreiben; bitte "
+                         "ein anderes Format wählen, etwa PNG oder SVG");
+        }
+        EXPECT_EQ(QFileInfo::exists(path(name)), existed);
+    }
+    EXPECT_EQ(contents(path("alt.wmf")).toStdString(), older);
 }
 
 TEST_F(SavedPicture, AnExistingFileIsReplaced)

@@ -4,10 +4,10 @@
 #include "files/InOutError.h"
 #include "picture/Canvas.h"
 #include "picture/VectorPicture.h"
-#include "picture/VectorPictureFile.h"
 #include "tests/support/InkComparison.h"
 #include "tests/support/PanelStartValues.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/VectorFiles.h"
 
 #include <QTemporaryDir>
 
@@ -16,6 +16,8 @@
 #include <charconv>
 #include <functional>
 #include <sstream>
+#include <stop_token>
+#include <string>
 #include <vector>
 
 namespace oszibel {
@@ -120,29 +122,83 @@ TEST_F(PictureTargetsTest, TheRecordingShowsTheCanvasPictureAndThePointsAreTheFi
         // Bitmap, recording and points in the same two passes: the bitmap does not change.
         p = start;
         Canvas canvas = clearedCanvas();
-        VectorPicture drawing(Width, Height);
         std::vector<Point> seen;
         const auto see = [&seen](std::int64_t x, std::int64_t y) {
             seen.push_back({x, y});
         };
-        computePicture(c.kind, p, pointFile(), PictureTargets {&canvas, &drawing, see}, progress);
+        const QByteArray svg
+            = testing::vectorFileOf(VectorFormat::Svg, Width, Height, [&](VectorPicture &drawing) {
+                  computePicture(c.kind, p, pointFile(), PictureTargets {&canvas, &drawing, see},
+                                 progress);
+              });
         EXPECT_TRUE(canvas.image() == alone.image());
         EXPECT_EQ(seen, written);
-        testing::expectSameInk(alone.image(), testing::renderSvg(svgOf(drawing), {Width, Height}));
+        testing::expectSameInk(alone.image(), testing::renderSvg(svg, {Width, Height}));
 
-        // One pass, no file, the recording alone: the same recording and points.
+        // One pass, no file, the vector file alone: the same file and points.
         p = start;
-        VectorPicture direct(Width, Height);
         std::vector<Point> seenDirectly;
-        computePictureDirectly(c.kind, p, std::nullopt,
-                               PictureTargets {nullptr, &direct,
-                                               [&](std::int64_t x, std::int64_t y) {
-                                                   seenDirectly.push_back({x, y});
-                                               }},
-                               ComputeSharing {3, 100});
+        const QByteArray direct
+            = testing::vectorFileOf(VectorFormat::Svg, Width, Height, [&](VectorPicture &drawing) {
+                  computePictureDirectly(c.kind, p, std::nullopt,
+                                         PictureTargets {nullptr, &drawing,
+                                                         [&](std::int64_t x, std::int64_t y) {
+                                                             seenDirectly.push_back({x, y});
+                                                         }},
+                                         ComputeSharing {3, 100});
+              });
         EXPECT_EQ(seenDirectly, written);
-        EXPECT_EQ(svgOf(direct), svgOf(drawing));
+        EXPECT_EQ(direct, svg);
     }
+}
+
+// A picture drawn again for a vector file from what it was made with is the drawing that a
+// recording made while it was drawn: whole, or as far as it came before it was stopped.
+TEST_F(PictureTargetsTest, DrawingAgainGivesTheDrawingAsItWasMade)
+{
+    for (const CurveCase &c : Curves) {
+        for (const bool stopped : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (stopped ? ", stopped while drawing" : ", whole"));
+            CurveParameters p = testing::panelStartValues();
+            c.setUp(p);
+            // Long enough for the watch to be told at least once in each pass.
+            if (stopped)
+                p.Loops *= 10;
+            const CurveParameters before = p;
+            Canvas canvas = clearedCanvas();
+            PictureProgress progress;
+            std::stop_source stop;
+            const PictureWatch watch {stop.get_token(), [&](const PictureProgress &now) {
+                                          if (stopped && now.pass == PictureProgress::Pass::Drawing)
+                                              stop.request_stop();
+                                      }};
+            const QByteArray recorded = testing::vectorFileOf(
+                VectorFormat::Svg, Width, Height, [&](VectorPicture &drawing) {
+                    computePicture(c.kind, p, pointFile(), PictureTargets {&canvas, &drawing, {}},
+                                   progress, {}, watch);
+                });
+            ASSERT_EQ(progress.stopped, stopped);
+            if (stopped) {
+                ASSERT_LT(progress.pointsDrawn, picturePointCount(c.kind, before));
+            }
+
+            const QByteArray again = testing::vectorFileOf(
+                VectorFormat::Svg, Width, Height, [&](VectorPicture &drawing) {
+                    drawPictureAgain({c.kind, before, Width, Height, progress.pointsDrawn},
+                                     drawing);
+                });
+            EXPECT_TRUE(again == recorded);
+        }
+    }
+    // Nothing drawn, nothing to draw again: the file of an empty page.
+    const auto nothing = [](VectorPicture &) {
+    };
+    const QByteArray none
+        = testing::vectorFileOf(VectorFormat::Svg, Width, Height, [](VectorPicture &drawing) {
+              drawPictureAgain({CurveKind::Lissajou, testing::panelStartValues(), Width, Height, 0},
+                               drawing);
+          });
+    EXPECT_TRUE(none == testing::vectorFileOf(VectorFormat::Svg, Width, Height, nothing));
 }
 
 // A point beyond 32 bits stops a picture, which could not read it back, but not a caller that
@@ -168,7 +224,7 @@ TEST_F(PictureTargetsTest, PointsBeyond32BitsStopOnlyWhatDrawsThem)
     EXPECT_GT(largest, std::int64_t {1} << 32);
 
     p = start;
-    VectorPicture drawing(Width, Height);
+    VectorPicture drawing(Width, Height, VectorFormat::Svg, [](std::string_view) {});
     EXPECT_THROW(computePictureDirectly(CurveKind::Lissajou, p, std::nullopt,
                                         PictureTargets {nullptr, &drawing, see}),
                  InOutError);

@@ -8,12 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <variant>
 #include <vector>
 
@@ -172,6 +178,48 @@ TEST_F(PointFile, AFolderWithoutWriteAccessIsRefused)
     } catch (const InOutError &error) {
         EXPECT_EQ(error.code(), InOutError::FileAccessDenied);
         EXPECT_STREQ(error.what(), "File access denied");
+    }
+}
+
+// The file size limit makes a write fail part-way, as a full disk would: the partial file is
+// removed, so that a failed picture does not leave the disk full, whether the failure comes
+// while lines are written, when the file is closed or when a writer left by another error
+// writes what it still holds.
+TEST_F(PointFile, AWriteThatFailsPartWayRemovesTheFile)
+{
+    const struct
+    {
+        const char *name;
+        int lines; // 64 KiB of buffer hold about 8000 of these lines
+        bool close;
+        const char *message;
+    } cases[] = {
+        {"while writing lines", 100'000, true, "^Disk full"},
+        {"when closing", 2'000, true, "^Disk full"},
+        {"when a writer left by an error goes", 2'000, false, "^nothing to report"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path("temp.txt");
+        const auto writeBeyondTheLimit = [&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit {4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                PointFileWriter writer(file);
+                for (int i = 0; i < c.lines; ++i)
+                    writer.writeLine(1000000 + i);
+                if (c.close)
+                    writer.close();
+            } catch (const InOutError &error) {
+                std::fprintf(stderr, "%s\n", error.what());
+                std::_Exit(0);
+            }
+            std::fprintf(stderr, "nothing to report\n");
+            std::_Exit(c.close ? 2 : 0);
+        };
+        EXPECT_EXIT(writeBeyondTheLimit(), ::testing::ExitedWithCode(0), c.message);
+        EXPECT_FALSE(std::filesystem::exists(file));
     }
 }
 

@@ -4,8 +4,10 @@
 #include "picture/Canvas.h"
 #include "picture/PictureFile.h"
 #include "picture/VectorPicture.h"
+#include "tests/picture/PdfReading.h"
 #include "tests/support/InkComparison.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/VectorFiles.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -26,11 +29,12 @@ namespace {
 
 using testing::expectSameInk;
 using testing::renderSvg;
+using testing::vectorFileOf;
 
 constexpr Color Red = 0x000000FF;
 
 // A 3:2 figure around the page's middle, as a picture draws it: every point through the
-// same calls, on the canvas and on the recording.
+// same calls, on the canvas and into the file.
 template<class Surface>
 void drawFigure(Surface &surface, bool lines, int penWidth, int radius)
 {
@@ -68,10 +72,11 @@ TEST(VectorPictureFile, SvgShowsTheCanvasPictureWithinAPixel)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Canvas canvas(400, 300);
-        VectorPicture drawing(400, 300);
         drawFigure(canvas, c.lines, c.penWidth, c.radius);
-        drawFigure(drawing, c.lines, c.penWidth, c.radius);
-        expectSameInk(canvas.image(), renderSvg(svgOf(drawing), {400, 300}));
+        const QByteArray svg = vectorFileOf(VectorFormat::Svg, 400, 300, [&](VectorPicture &d) {
+            drawFigure(d, c.lines, c.penWidth, c.radius);
+        });
+        expectSameInk(canvas.image(), renderSvg(svg, {400, 300}));
     }
 }
 
@@ -122,21 +127,39 @@ SvgElements parseSvg(const QByteArray &svg)
     return found;
 }
 
-TEST(VectorPictureFile, LongRunsAreSplitIntoJoinedElementsOfIntegerPoints)
+// A long run of lines: 10,000 points of a zigzag, in one pen of width 5.
+std::vector<VectorPoint> longRun(VectorPicture &drawing)
 {
-    VectorPicture drawing(1009, 753);
     drawing.setPenColor(0x00336699);
     drawing.setPenWidth(5);
-    std::vector<VectorPoint> expected;
+    std::vector<VectorPoint> points;
     for (std::int64_t i = 0; i < 10'000; ++i) {
         const VectorPoint p {i % 1000, i / 1000 * 7 - 3};
-        expected.push_back(p);
+        points.push_back(p);
         if (i == 0)
             drawing.moveTo(p.x, p.y);
         else
             drawing.lineTo(p.x, p.y);
     }
-    const SvgElements svg = parseSvg(svgOf(drawing));
+    return points;
+}
+
+// 5000 pixels row by row.
+std::vector<VectorPoint> manyPixels(VectorPicture &drawing)
+{
+    std::vector<VectorPoint> points;
+    for (int i = 0; i < 5000; ++i) {
+        points.push_back({i % 1009, i / 1009});
+        drawing.setPixel(i % 1009, i / 1009, Red);
+    }
+    return points;
+}
+
+TEST(VectorPictureFile, LongRunsAreSplitIntoJoinedElementsOfIntegerPoints)
+{
+    std::vector<VectorPoint> expected;
+    const SvgElements svg = parseSvg(vectorFileOf(
+        VectorFormat::Svg, 1009, 753, [&](VectorPicture &d) { expected = longRun(d); }));
     EXPECT_EQ(svg.width, "1009");
     EXPECT_EQ(svg.height, "753");
     EXPECT_EQ(svg.viewBox, "0 0 1009 753");
@@ -151,22 +174,74 @@ TEST(VectorPictureFile, LongRunsAreSplitIntoJoinedElementsOfIntegerPoints)
     }
     EXPECT_EQ(joined, expected);
 
-    VectorPicture pixels(1009, 753);
-    for (int i = 0; i < 5000; ++i)
-        pixels.setPixel(i % 1009, i / 1009, Red);
-    const SvgElements squares = parseSvg(svgOf(pixels));
+    const SvgElements squares = parseSvg(
+        vectorFileOf(VectorFormat::Svg, 1009, 753, [](VectorPicture &d) { manyPixels(d); }));
     EXPECT_TRUE(squares.polylines.empty());
     EXPECT_EQ(squares.squaresPerPath, (std::vector<int> {4096, 904}));
 }
 
 TEST(VectorPictureFile, AnEmptyDrawingIsAWhitePage)
 {
-    const VectorPicture drawing(320, 200);
-    const QByteArray svg = svgOf(drawing);
+    const QByteArray svg = vectorFileOf(VectorFormat::Svg, 320, 200, [](VectorPicture &) {});
     const SvgElements elements = parseSvg(svg);
     EXPECT_EQ(elements.viewBox, "0 0 320 200");
     EXPECT_TRUE(elements.polylines.empty());
     EXPECT_TRUE(testing::inkOf(renderSvg(svg, {320, 200})).empty());
+}
+
+// The exact bytes of a small drawing: a run that continues across a second element, and
+// pixels. Files written before the writer streamed looked the same, byte for byte.
+TEST(VectorPictureFile, SvgBytesOfASmallDrawing)
+{
+    const QByteArray svg = vectorFileOf(VectorFormat::Svg, 20, 10, [](VectorPicture &d) {
+        d.setPenColor(Red);
+        d.setPenWidth(3);
+        d.moveTo(1, 2);
+        d.lineTo(5, 2);
+        d.lineTo(5, -1);
+        d.setPixel(7, 8, 0x00FF0000);
+        d.setPixel(9, 8, 0x00FF0000);
+        d.setPixel(7, 8, 0x00FF0000);
+    });
+    EXPECT_EQ(svg.toStdString(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+              "xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" width=\"20\" "
+              "height=\"10\" viewBox=\"0 0 20 10\">\n"
+              "<rect width=\"20\" height=\"10\" fill=\"#ffffff\"/>\n"
+              "<g fill=\"none\" stroke=\"#ff0000\" stroke-width=\"3\" stroke-linecap=\"round\" "
+              "stroke-linejoin=\"round\" transform=\"translate(0.5 0.5)\">\n"
+              "<polyline points=\"1,2 5,2 5,-1\"/>\n"
+              "</g>\n"
+              "<g fill=\"#0000ff\" shape-rendering=\"crispEdges\">\n"
+              "<path d=\"M7 8h1v1h-1zM9 8h1v1h-1z\"/>\n"
+              "</g>\n"
+              "</svg>\n");
+}
+
+// Clearing after drawing covers what was drawn; clearing a white page adds nothing.
+TEST(VectorPictureFile, ClearingWhitensThePageInBothFormats)
+{
+    const auto drawThenClear = [](VectorPicture &d) {
+        drawFigure(d, true, 3, 100);
+        d.clear();
+    };
+    const QByteArray svg = vectorFileOf(VectorFormat::Svg, 400, 300, drawThenClear);
+    EXPECT_TRUE(testing::inkOf(renderSvg(svg, {400, 300})).empty());
+    EXPECT_EQ(vectorFileOf(VectorFormat::Svg, 400, 300, [](VectorPicture &d) { d.clear(); }),
+              vectorFileOf(VectorFormat::Svg, 400, 300, [](VectorPicture &) {}));
+
+    const auto objects = testing::pdfObjects(
+        vectorFileOf(VectorFormat::Pdf, 400, 300, drawThenClear).toStdString());
+    ASSERT_TRUE(objects.contains(4) && objects.at(4).stream);
+    const testing::PdfPage page
+        = testing::interpretContent(testing::inflated(*objects.at(4).stream));
+    ASSERT_EQ(page.fills.size(), 2u);
+    EXPECT_FALSE(page.strokes.empty());
+    const testing::PdfFill &last = page.fills.back();
+    EXPECT_EQ(last.rect, QRectF(0, 0, 400, 300));
+    EXPECT_EQ(last.rgb, qRgb(255, 255, 255));
+    EXPECT_EQ(page.operators.back(), "f") << "the white page comes after the lines";
 }
 
 // Qt writes the numbers with decimals ("1009.000000").
@@ -177,8 +252,9 @@ bool hasMediaBox(const QByteArray &pdf, int width, int height)
     return box.match(QString::fromLatin1(pdf)).hasMatch();
 }
 
-// pdfinfo and pdftoppm read the pages in the render tests; here the file's frame: a PDF with
-// one page exactly the picture's size in points.
+// pdfinfo, qpdf and pdftoppm read the pages in the render tests; here the file's frame: a PDF
+// with one page exactly the picture's size in points, whose table of objects and stream
+// lengths are right.
 TEST(VectorPictureFile, PdfIsOnePageOfThePicturesSize)
 {
     const struct
@@ -192,13 +268,174 @@ TEST(VectorPictureFile, PdfIsOnePageOfThePicturesSize)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        VectorPicture drawing(c.width, c.height);
-        drawFigure(drawing, true, 3, 100);
-        const QByteArray pdf = pdfOf(drawing);
+        const QByteArray pdf = vectorFileOf(VectorFormat::Pdf, c.width, c.height,
+                                            [](VectorPicture &d) { drawFigure(d, true, 3, 100); });
         EXPECT_TRUE(pdf.startsWith("%PDF-"));
         EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
         EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "), 1);
         EXPECT_TRUE(hasMediaBox(pdf, c.width, c.height));
+        const auto objects = testing::pdfObjects(pdf.toStdString());
+        EXPECT_EQ(objects.size(), 6u);
+        ASSERT_TRUE(objects.contains(4) && objects.at(4).stream);
+        EXPECT_TRUE(objects.at(4).dictionary.find("/Filter /FlateDecode") != std::string::npos);
+        EXPECT_FALSE(testing::inflated(*objects.at(4).stream).empty());
+    }
+}
+
+// The page's drawing read back from its content stream, in the picture's pixels: y downwards
+// from the top, as the picture has it.
+struct PdfDrawing
+{
+    std::vector<testing::PdfStroke> strokes;
+    std::vector<testing::PdfFill> fills;
+    std::size_t fillOperators = 0;
+};
+
+PdfDrawing pdfDrawing(const QByteArray &pdf, int height)
+{
+    const auto objects = testing::pdfObjects(pdf.toStdString());
+    PdfDrawing drawing;
+    if (!objects.contains(4) || !objects.at(4).stream) {
+        ADD_FAILURE() << "no content stream";
+        return drawing;
+    }
+    const testing::PdfPage page
+        = testing::interpretContent(testing::inflated(*objects.at(4).stream));
+    for (testing::PdfStroke stroke : page.strokes) {
+        for (QPointF &p : stroke.points)
+            p.setY(height - p.y());
+        drawing.strokes.push_back(stroke);
+    }
+    drawing.fillOperators
+        = static_cast<std::size_t>(std::count(page.operators.begin(), page.operators.end(), "f"));
+    for (testing::PdfFill fill : page.fills) {
+        fill.rect = QRectF(fill.rect.left(), height - fill.rect.bottom(), fill.rect.width(),
+                           fill.rect.height());
+        drawing.fills.push_back(fill);
+    }
+    return drawing;
+}
+
+// The PDF's geometry without a PDF tool: the content stream inflated and its operators run.
+// Lines pass through the centres of their pixels, each path holds at most PointsPerElement
+// points and starts where the one before ended; pixels are the unit squares on the grid.
+TEST(VectorPictureFile, PdfLinesRunThroughPixelCentresAndPixelsAreUnitSquares)
+{
+    constexpr int Width = 1009;
+    constexpr int Height = 753;
+    constexpr double PerPath = VectorPictureFile::PointsPerElement;
+    const struct
+    {
+        const char *name;
+        std::function<std::vector<VectorPoint>(VectorPicture &)> draw;
+        bool lines;
+        double width;
+        QRgb rgb;
+        std::size_t paths; // paths of lines, or fills of squares
+    } cases[] = {
+        {"a short run, pen 1",
+         [](VectorPicture &d) {
+             d.setPenColor(Red);
+             d.setPenWidth(1);
+             d.moveTo(0, 0);
+             d.lineTo(10, 0);
+             d.lineTo(10, 752);
+             d.lineTo(1008, 752);
+             return std::vector<VectorPoint> {{0, 0}, {10, 0}, {10, 752}, {1008, 752}};
+         },
+         true, 1, qRgb(255, 0, 0), 1},
+        {"a long run of 10,000 points, pen 5", longRun, true, 5, qRgb(0x99, 0x66, 0x33), 3},
+        {"5000 pixels", manyPixels, false, 0, qRgb(255, 0, 0), 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<VectorPoint> expected;
+        const PdfDrawing drawing
+            = pdfDrawing(vectorFileOf(VectorFormat::Pdf, Width, Height,
+                                      [&](VectorPicture &d) { expected = c.draw(d); }),
+                         Height);
+        ASSERT_FALSE(drawing.fills.empty());
+        EXPECT_EQ(drawing.fills.front().rect, QRectF(0, 0, Width, Height)) << "the page first";
+        EXPECT_EQ(drawing.fills.front().rgb, qRgb(255, 255, 255));
+        std::vector<QPointF> wanted;
+        for (const VectorPoint &p : expected) {
+            const QPointF corner(static_cast<double>(p.x), static_cast<double>(p.y));
+            wanted.push_back(c.lines ? corner + QPointF(0.5, 0.5) : corner);
+        }
+        if (c.lines) {
+            ASSERT_EQ(drawing.strokes.size(), c.paths);
+            std::vector<QPointF> joined;
+            for (const testing::PdfStroke &stroke : drawing.strokes) {
+                EXPECT_LE(stroke.points.size(), PerPath);
+                EXPECT_GE(stroke.points.size(), 2u);
+                EXPECT_EQ(stroke.width, c.width);
+                EXPECT_EQ(stroke.rgb, c.rgb);
+                EXPECT_EQ(stroke.cap, 1) << "round caps";
+                EXPECT_EQ(stroke.join, 1) << "round joins";
+                if (!joined.empty()) {
+                    EXPECT_EQ(stroke.points.front(), joined.back())
+                        << "each path starts where the last ended";
+                    joined.pop_back();
+                }
+                joined.insert(joined.end(), stroke.points.begin(), stroke.points.end());
+            }
+            EXPECT_EQ(joined, wanted);
+            EXPECT_EQ(drawing.fills.size(), 1u);
+        } else {
+            EXPECT_TRUE(drawing.strokes.empty());
+            std::vector<QPointF> corners;
+            for (std::size_t i = 1; i < drawing.fills.size(); ++i) {
+                EXPECT_EQ(drawing.fills[i].rect.size(), QSizeF(1, 1));
+                EXPECT_EQ(drawing.fills[i].rgb, c.rgb);
+                corners.push_back(drawing.fills[i].rect.topLeft());
+            }
+            EXPECT_EQ(corners, wanted);
+            EXPECT_EQ(drawing.fillOperators, 1 + c.paths) << "the page, then the squares";
+        }
+    }
+}
+
+// Every 8-bit channel comes back from the three decimals the PDF writes it with.
+TEST(VectorPictureFile, PdfColoursKeepTheirEightBits)
+{
+    const QByteArray pdf = vectorFileOf(VectorFormat::Pdf, 300, 10, [](VectorPicture &d) {
+        for (std::int64_t value = 0; value < 256; ++value) {
+            // Grey, and the same value in one channel at a time.
+            const Color grey = static_cast<Color>(value | value << 8 | value << 16);
+            d.setPixel(value, 0, grey);
+            d.setPixel(value, 1, static_cast<Color>(value << 8));
+        }
+    });
+    const PdfDrawing drawing = pdfDrawing(pdf, 10);
+    ASSERT_EQ(drawing.fills.size(), 1u + 2 * 256);
+    for (int value = 0; value < 256; ++value) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(drawing.fills[1 + 2 * static_cast<std::size_t>(value)].rgb,
+                  qRgb(value, value, value));
+        EXPECT_EQ(drawing.fills[2 + 2 * static_cast<std::size_t>(value)].rgb, qRgb(0, value, 0));
+    }
+}
+
+// The file goes to its sink while it is drawn, in pieces of a bounded size: a drawing of any
+// number of points does not wait in memory for its end.
+TEST(VectorPictureFile, TheFileIsWrittenWhileItIsDrawn)
+{
+    for (const VectorFormat format : {VectorFormat::Svg, VectorFormat::Pdf}) {
+        SCOPED_TRACE(format == VectorFormat::Svg ? "SVG" : "PDF");
+        std::size_t received = 0;
+        std::size_t largestPiece = 0;
+        VectorPicture drawing(1009, 753, format, [&](std::string_view piece) {
+            received += piece.size();
+            largestPiece = std::max(largestPiece, piece.size());
+        });
+        drawing.setPenColor(Red);
+        drawing.moveTo(0, 0);
+        for (std::int64_t i = 1; i <= 300'000; ++i)
+            drawing.lineTo(i * 7919 % 1009, i * 104729 % 753);
+        const std::size_t beforeTheEnd = received;
+        drawing.finish();
+        EXPECT_GT(beforeTheEnd, received / 2) << "most of the file before it ends";
+        EXPECT_LE(largestPiece, std::size_t {1} << 16);
     }
 }
 
@@ -212,30 +449,54 @@ QImage markedImage()
     return image;
 }
 
+QByteArray pageOf(const QImage &image, VectorFormat format)
+{
+    QByteArray bytes;
+    writeVectorPage(image, format, [&bytes](std::string_view piece) {
+        bytes.append(piece.data(), static_cast<qsizetype>(piece.size()));
+    });
+    return bytes;
+}
+
 TEST(VectorPictureFile, ABitmapIsEmbeddedWithoutLoss)
 {
     const QImage image = markedImage();
-    const QByteArray svg = svgOf(image);
+    const QByteArray svg = pageOf(image, VectorFormat::Svg);
     const auto start = svg.indexOf("base64,") + 7;
     ASSERT_GT(start, 7);
     const QByteArray png = QByteArray::fromBase64(svg.mid(start, svg.indexOf('"', start) - start));
     EXPECT_EQ(QImage::fromData(png, "png").convertToFormat(QImage::Format_RGB32), image);
     EXPECT_EQ(renderSvg(svg, image.size()), image) << "drawn at its own size, pixel for pixel";
 
-    const QByteArray pdf = pdfOf(image);
+    const QByteArray pdf = pageOf(image, VectorFormat::Pdf);
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_TRUE(hasMediaBox(pdf, 64, 48));
+    const auto objects = testing::pdfObjects(pdf.toStdString());
+    ASSERT_TRUE(objects.contains(7) && objects.at(7).stream);
+    const std::string &dictionary = objects.at(7).dictionary;
+    for (const char *entry : {"/Subtype /Image", "/Width 64", "/Height 48", "/DeviceRGB",
+                              "/BitsPerComponent 8", "/FlateDecode"}) {
+        EXPECT_NE(dictionary.find(entry), std::string::npos) << entry;
+    }
+    const std::string rgb = testing::inflated(*objects.at(7).stream);
+    ASSERT_EQ(rgb.size(), 64u * 48 * 3);
+    QImage back(reinterpret_cast<const uchar *>(rgb.data()), 64, 48, 64 * 3, QImage::Format_RGB888);
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), image) << "rows from the top";
+    // The image's unit square stretched over the whole page.
+    ASSERT_TRUE(objects.contains(4) && objects.at(4).stream);
+    EXPECT_EQ(testing::inflated(*objects.at(4).stream), "q\n64 0 0 48 0 0 cm\n/Im0 Do\nQ\n");
 }
 
-TEST(VectorPictureFile, SavingChoosesTheRecordingOrTheBitmapByTheName)
+TEST(VectorPictureFile, SavingDrawsAgainOrTakesTheBitmapByTheName)
 {
     QTemporaryDir folder;
     const QImage image = markedImage();
-    VectorPicture drawing(64, 48);
-    drawing.setPenColor(Red);
-    drawing.setPenWidth(1);
-    drawing.moveTo(1, 1);
-    drawing.lineTo(20, 30);
+    const auto drawAgain = [](VectorPicture &drawing) {
+        drawing.setPenColor(Red);
+        drawing.setPenWidth(1);
+        drawing.moveTo(1, 1);
+        drawing.lineTo(20, 30);
+    };
     const auto contents = [&](const char *name) {
         return QByteArray::fromStdString(
             testing::readBytes(folder.filePath(QString::fromUtf8(name)).toStdString()));
@@ -253,22 +514,28 @@ TEST(VectorPictureFile, SavingChoosesTheRecordingOrTheBitmapByTheName)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(pictureFormatFor(QString::fromUtf8(c.name)), c.format);
-        savePicture(image, drawing, folder.filePath(QString::fromUtf8(c.name)));
+        savePicture(image, drawAgain, folder.filePath(QString::fromUtf8(c.name)));
         const QByteArray bytes = contents(c.name);
         EXPECT_TRUE(bytes.startsWith(c.signature));
-        if (c.format == PictureFormat::Svg) {
-            EXPECT_EQ(bytes, svgOf(drawing)) << "the recording, not the bitmap";
-        }
-        if (c.format == PictureFormat::Pdf) {
-            EXPECT_FALSE(bytes.contains("/Subtype /Image")) << "lines, not a bitmap";
+        if (isVectorFormat(c.format)) {
+            EXPECT_EQ(bytes, vectorFileOf(vectorFormatOf(c.format), 64, 48, drawAgain))
+                << "the drawing, not the bitmap";
         }
     }
-    // Without a recording, the bitmap goes onto the page.
+    // Without a drawing, the bitmap goes onto the page.
     savePicture(image, folder.filePath("graph.svg"));
-    EXPECT_EQ(contents("graph.svg"), svgOf(image));
+    EXPECT_EQ(contents("graph.svg"), pageOf(image, VectorFormat::Svg));
     savePicture(image, folder.filePath("graph.pdf"));
-    EXPECT_TRUE(contents("graph.pdf").contains("/Subtype /Image"));
-    EXPECT_THROW(encodeDrawing(drawing, PictureFormat::Png), ProgramError);
+    EXPECT_EQ(contents("graph.pdf"), pageOf(image, VectorFormat::Pdf));
+    EXPECT_THROW(vectorFormatOf(PictureFormat::Png), ProgramError);
+
+    // A drawing that fails leaves the file as it was.
+    const auto failing = [](VectorPicture &drawing) {
+        drawing.setPixel(1, 1, Red);
+        throw ProgramError("Abbruch");
+    };
+    EXPECT_THROW(savePicture(image, failing, folder.filePath("bild.svg")), ProgramError);
+    EXPECT_EQ(contents("bild.svg"), vectorFileOf(VectorFormat::Svg, 64, 48, drawAgain));
 }
 
 } // namespace

@@ -3,32 +3,77 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace oszibel {
 namespace {
 
-using Kind = VectorMark::Kind;
 constexpr QRgb Red = 0xFFFF0000; // qRgb(255, 0, 0)
 constexpr Color RedColor = 0x000000FF;
 constexpr Color BlueColor = 0x00FF0000;
 
-struct ExpectedMark
+// One piece of a drawing as the file receives it, all in one colour: a run of lines joined
+// end to end, or a set of single pixels; a white page over everything is a mark of its own.
+struct Mark
 {
+    enum class Kind { Lines, Pixels, WhitePage };
+
     Kind kind;
     QRgb rgb;
     int penWidth;
     std::vector<VectorPoint> points;
 };
+using Kind = Mark::Kind;
+
+// What the file is told, kept as marks.
+class MarkRecording : public VectorPictureFile
+{
+public:
+    MarkRecording(std::vector<Mark> &marks, bool &finished)
+        : m_marks(marks)
+        , m_finished(finished)
+    { }
+
+    void startLines(QRgb rgb, int penWidth, VectorPoint from) override
+    {
+        m_marks.push_back({Kind::Lines, rgb, penWidth, {from}});
+    }
+    void lineTo(VectorPoint to) override
+    {
+        ASSERT_FALSE(m_marks.empty());
+        ASSERT_EQ(m_marks.back().kind, Kind::Lines);
+        m_marks.back().points.push_back(to);
+    }
+    void startPixels(QRgb rgb) override { m_marks.push_back({Kind::Pixels, rgb, 1, {}}); }
+    void pixel(VectorPoint at) override
+    {
+        ASSERT_FALSE(m_marks.empty());
+        ASSERT_EQ(m_marks.back().kind, Kind::Pixels);
+        m_marks.back().points.push_back(at);
+    }
+    void clear() override { m_marks.push_back({Kind::WhitePage, 0, 0, {}}); }
+    void finish() override { m_finished = true; }
+
+private:
+    std::vector<Mark> &m_marks;
+    bool &m_finished;
+};
 
 // A 100 x 100 page with a red pen one pixel wide, as a picture sets it before its points.
-VectorPicture redPage()
+struct RedPage
 {
-    VectorPicture page(100, 100);
-    page.setPenColor(RedColor);
-    page.setPenWidth(1);
-    return page;
-}
+    RedPage()
+        : page(100, 100, std::make_unique<MarkRecording>(marks, finished))
+    {
+        page.setPenColor(RedColor);
+        page.setPenWidth(1);
+    }
+
+    std::vector<Mark> marks;
+    bool finished = false;
+    VectorPicture page;
+};
 
 TEST(VectorPicture, RecordsWhatTheCanvasWouldDrawWithoutRepeats)
 {
@@ -37,7 +82,7 @@ TEST(VectorPicture, RecordsWhatTheCanvasWouldDrawWithoutRepeats)
     {
         const char *name;
         std::function<void(VectorPicture &)> draw;
-        std::vector<ExpectedMark> expected;
+        std::vector<Mark> expected;
     } cases[] = {
         {"a run of lines, repeated points written once",
          [](VectorPicture &p) {
@@ -152,14 +197,41 @@ TEST(VectorPicture, RecordsWhatTheCanvasWouldDrawWithoutRepeats)
              p.lineTo(-Far, Far);
          },
          {}},
+        // The open run is the one a line may continue, also when the pen changed and came
+        // back without drawing in between.
+        {"a colour changed and changed back without drawing keeps the run",
+         [](VectorPicture &p) {
+             p.moveTo(0, 0);
+             p.lineTo(3, 0);
+             p.setPenColor(BlueColor);
+             p.setPenColor(RedColor);
+             p.lineTo(3, 3);
+         },
+         {{Kind::Lines, Red, 1, {{0, 0}, {3, 0}, {3, 3}}}}},
+        {"clearing paints the page white and starts afresh",
+         [](VectorPicture &p) {
+             p.moveTo(0, 0);
+             p.lineTo(3, 0);
+             p.setPixel(5, 5, RedColor);
+             p.clear();
+             p.setPixel(5, 5, RedColor);
+             p.setPenColor(RedColor);
+             p.moveTo(3, 0);
+             p.lineTo(6, 0);
+         },
+         {{Kind::Lines, Red, 1, {{0, 0}, {3, 0}}},
+          {Kind::Pixels, Red, 1, {{5, 5}}},
+          {Kind::WhitePage, 0, 0, {}},
+          {Kind::Pixels, Red, 1, {{5, 5}}},
+          {Kind::Lines, Red, 1, {{3, 0}, {6, 0}}}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        VectorPicture page = redPage();
-        c.draw(page);
-        const auto &marks = page.marks();
+        RedPage red;
+        c.draw(red.page);
+        const auto &marks = red.marks;
         ASSERT_EQ(marks.size(), c.expected.size());
-        std::size_t points = 0;
+        std::uint64_t points = 0;
         for (std::size_t i = 0; i < marks.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(marks[i].kind, c.expected[i].kind);
@@ -170,25 +242,30 @@ TEST(VectorPicture, RecordsWhatTheCanvasWouldDrawWithoutRepeats)
             EXPECT_EQ(marks[i].points, c.expected[i].points);
             points += marks[i].points.size();
         }
-        EXPECT_EQ(page.pointCount(), points);
+        EXPECT_EQ(red.page.pointCount(), points);
+        EXPECT_FALSE(red.finished) << "the file ends only when the picture is finished";
+        red.page.finish();
+        EXPECT_TRUE(red.finished);
     }
 }
 
-TEST(VectorPicture, ClearingLeavesAnEmptyPageAndThePenOfTheClearing)
+TEST(VectorPicture, ClearingLeavesAWhitePageAndThePenOfTheClearing)
 {
-    VectorPicture page = redPage();
+    RedPage red;
+    VectorPicture &page = red.page;
     page.setPenWidth(9);
     page.moveTo(0, 0);
     page.lineTo(10, 10);
     page.clear();
-    EXPECT_TRUE(page.marks().empty());
+    ASSERT_EQ(red.marks.size(), 2u);
+    EXPECT_EQ(red.marks[1].kind, Kind::WhitePage);
     // The canvas's clearing leaves a white pen of width 0: a negative width keeps that.
     page.setPenWidth(-1);
     page.moveTo(0, 0);
     page.lineTo(10, 0);
-    ASSERT_EQ(page.marks().size(), 1u);
-    EXPECT_EQ(page.marks()[0].rgb, qRgb(255, 255, 255));
-    EXPECT_EQ(page.marks()[0].penWidth, 1);
+    ASSERT_EQ(red.marks.size(), 3u);
+    EXPECT_EQ(red.marks[2].rgb, qRgb(255, 255, 255));
+    EXPECT_EQ(red.marks[2].penWidth, 1);
 }
 
 } // namespace

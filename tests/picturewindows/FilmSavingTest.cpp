@@ -2,6 +2,7 @@
 
 #include "app/TForm2.h"
 #include "app/TForm4.h"
+#include "curve/CurveKind.h"
 #include "tests/support/FilmReader.h"
 
 #include <QDir>
@@ -89,6 +90,8 @@ TEST_F(FilmSaving, StoppingLeavesNoFilmAndAnOldFileWhole)
         }
         const QStringList before = namesInFolder();
         dialogs.clearRecords();
+        if (c.oldFile)
+            dialogs.replaceExistingFile();
         dialogs.stopProgressAt(5);
         save(std::nullopt, name);
         EXPECT_TRUE(errorTexts().isEmpty()) << "stopping is no failure";
@@ -131,7 +134,7 @@ TEST_F(FilmSaving, TheGraphWindowsBitmapIsAFilmOfOneFrame)
     }
 
     // A picture window without a curve has only its white image to show: never shown, or
-    // cleared by a "Bild" command while it was open (which then shows nothing new).
+    // cleared by a "Bild" command while it was open that found no curve kind to draw.
     const auto savesWhiteStill = [&](const char *name) {
         SCOPED_TRACE(name);
         dialogs.clearRecords();
@@ -144,8 +147,11 @@ TEST_F(FilmSaving, TheGraphWindowsBitmapIsAFilmOfOneFrame)
     };
     savesWhiteStill("leer.gif");
     drawPicture();
+    program.Form1->setSelectorTextWithoutChange(
+        QString::fromUtf8(PromptText.data(), static_cast<qsizetype>(PromptText.size())));
     program.Form1->SpeedButton3Click();
     ASSERT_TRUE(program.Form4->isVisible());
+    ASSERT_TRUE(isWhite(program.Form4->picture()));
     savesWhiteStill("geleert.gif");
 }
 

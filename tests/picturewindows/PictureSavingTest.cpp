@@ -12,11 +12,15 @@
 namespace oszibel::testing {
 namespace {
 
+// PNG, SVG and PDF first, then every format the dialog offers together and each of the
+// others, films last; no Windows metafiles, which cannot be written.
 const QString PictureFilter = QStringLiteral(
-    "All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf|JPEG Image "
-    "File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|Icons "
-    "(*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf|GIF-Film "
-    "(*.gif)|*.gif|MP4-Film (*.mp4)|*.mp4|WebM-Film (*.webm)|*.webm|Alle Dateien|*.*");
+    "PNG-Bild (*.png)|*.png|SVG-Vektorbild (*.svg)|*.svg|PDF-Dokument (*.pdf)|*.pdf|"
+    "All (*.png;*.svg;*.pdf;*.jpg;*.jpeg;*.bmp;*.ico;*.gif;*.mp4;*.webm)|"
+    "*.png;*.svg;*.pdf;*.jpg;*.jpeg;*.bmp;*.ico;*.gif;*.mp4;*.webm|"
+    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+    "Icons (*.ico)|*.ico|GIF-Film (*.gif)|*.gif|MP4-Film (*.mp4)|*.mp4|"
+    "WebM-Film (*.webm)|*.webm|Alle Dateien|*.*");
 
 struct ReadBack
 {
@@ -65,13 +69,23 @@ TEST_F(PictureSaving, SavesTheGraphPictureFirstThenThePicture)
     clickSave();
 
     EXPECT_TRUE(errorTexts().isEmpty()) << errorTexts().join(u'\n').toStdString();
+    // Enter alone in the second run must not replace the picture just saved: it opens in the
+    // first one's folder with no name filled in.
     const std::vector<ScriptedDialogs::FileRequest> expected = {
         {Dialogs::FileMode::SavePicture, PictureFilter, QString()},
-        {Dialogs::FileMode::SavePicture, PictureFilter, first},
+        {Dialogs::FileMode::SavePicture, PictureFilter, QFileInfo(first).absolutePath() + '/'},
     };
-    EXPECT_EQ(dialogs.fileDialogs(), expected) << "the second run offers the first run's name";
+    EXPECT_EQ(dialogs.fileDialogs(), expected);
     EXPECT_EQ(readBack(fileBytes(first)).image, graphPicture());
     EXPECT_EQ(readBack(fileBytes(second)).image, pictureWindowPicture());
+
+    // The next "Bild speichern" offers the name confirmed last.
+    dialogs.cancelFileName();
+    dialogs.cancelFileName();
+    clickSave();
+    ASSERT_EQ(dialogs.fileDialogs().size(), 4u);
+    EXPECT_EQ(dialogs.fileDialogs()[2].initialName, second);
+    EXPECT_EQ(dialogs.fileDialogs()[3].initialName, QFileInfo(second).absolutePath() + '/');
 }
 
 TEST_F(PictureSaving, CancellingSkipsOnlyThatPicture)
@@ -106,13 +120,37 @@ TEST_F(PictureSaving, CancellingSkipsOnlyThatPicture)
     EXPECT_TRUE(errorTexts().isEmpty());
 }
 
-TEST_F(PictureSaving, TheSameNameTwiceKeepsThePictureWindowsPicture)
+// The same name in the second run names the file the first run wrote: the dialog asks before
+// replacing it, and after "no" the user names another file.
+TEST_F(PictureSaving, TheSameNameTwiceAsksBeforeReplacing)
 {
-    const QString file = folderPath("bild.bmp");
-    dialogs.confirmFileName(file);
-    dialogs.confirmFileName(file);
-    clickSave();
-    EXPECT_EQ(readBack(fileBytes(file)).image, pictureWindowPicture());
+    const struct
+    {
+        const char *name;
+        bool replace;
+    } cases[] = {{"yes", true}, {"no", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folderPath((std::string("bild-") + c.name + ".bmp").c_str());
+        const QString other = folderPath((std::string("anders-") + c.name + ".bmp").c_str());
+        dialogs.clearRecords();
+        dialogs.confirmFileName(file);
+        dialogs.confirmFileName(file);
+        if (c.replace) {
+            dialogs.replaceExistingFile();
+        } else {
+            dialogs.keepExistingFile();
+            dialogs.confirmFileName(other);
+        }
+        clickSave();
+        EXPECT_EQ(dialogs.replaceQuestions(), std::vector<QString> {file});
+        EXPECT_EQ(readBack(fileBytes(file)).image,
+                  c.replace ? pictureWindowPicture() : graphPicture());
+        EXPECT_EQ(QFileInfo::exists(other), !c.replace);
+        if (!c.replace) {
+            EXPECT_EQ(readBack(fileBytes(other)).image, pictureWindowPicture());
+        }
+    }
 }
 
 TEST_F(PictureSaving, TheNamesExtensionChoosesTheFormat)
@@ -121,8 +159,10 @@ TEST_F(PictureSaving, TheNamesExtensionChoosesTheFormat)
     {
         const char *name;
         QByteArray format;
-    } cases[] = {{"bild.jpg", "jpeg"}, {"bild.JPEG", "jpeg"}, {"bild.png", "png"},
-                 {"bild.bmp", "bmp"},  {"bild.wmf", "bmp"},   {"bild", "bmp"}};
+        QSize size; // an icon holds at most 256 pixels a side
+    } cases[] = {{"bild.jpg", "jpeg", {1009, 753}}, {"bild.JPEG", "jpeg", {1009, 753}},
+                 {"bild.png", "png", {1009, 753}},  {"bild.bmp", "bmp", {1009, 753}},
+                 {"bild.ico", "ico", {256, 191}},   {"bild", "bmp", {1009, 753}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.cancelFileName();
@@ -131,7 +171,7 @@ TEST_F(PictureSaving, TheNamesExtensionChoosesTheFormat)
         const std::string bytes = fileBytes(folderPath(c.name));
         const ReadBack back = readBack(bytes);
         EXPECT_EQ(back.format, c.format);
-        EXPECT_EQ(back.image.size(), QSize(1009, 753));
+        EXPECT_EQ(back.image.size(), c.size);
         if (c.format == "jpeg") {
             EXPECT_TRUE(bytes.starts_with("\xff\xd8\xff"));
         }
@@ -152,6 +192,23 @@ TEST_F(PictureSaving, AFailureEndsTheCommandAndWritesNothing)
     EXPECT_TRUE(errorTexts().front().endsWith(u'.'));
     EXPECT_EQ(dialogs.fileDialogs().size(), 1u) << "the second run does not happen";
     EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// A Windows metafile cannot be written here: a name typed with such an extension is refused
+// with a German message rather than given a bitmap, and the command ends there.
+TEST_F(PictureSaving, MetafileNamesAreRefused)
+{
+    for (const char *name : {"graph.emf", "graph.WMF"}) {
+        SCOPED_TRACE(name);
+        dialogs.clearRecords();
+        dialogs.confirmFileName(folderPath(name));
+        clickSave();
+        EXPECT_EQ(errorTexts(),
+                  QStringList {"Windows-Metadateien (.emf, .wmf) kann Oszibel nicht schreiben; "
+                               "bitte ein anderes Format wählen, etwa PNG oder SVG."});
+        EXPECT_FALSE(QFileInfo::exists(folderPath(name)));
+        EXPECT_EQ(dialogs.fileDialogs().size(), 1u) << "the second run does not happen";
+    }
 }
 
 } // namespace

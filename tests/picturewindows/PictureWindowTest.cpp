@@ -3,11 +3,21 @@
 #include "app/TForm4.h"
 #include "curve/CounterLoop.h"
 #include "curve/Errors.h"
+#include "picture/RunningValuesCaption.h"
+#include "tests/support/InkComparison.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <unistd.h>
 
 namespace oszibel::testing {
@@ -36,7 +46,7 @@ class PictureWindow : public PictureWindowFixture
 protected:
     TForm4 &form = *program.Form4;
 
-    std::string pointFile() const { return fileBytes(QStringLiteral("temp.txt")); }
+    static std::string pointFileBytes() { return fileBytes(pointFile()); }
 };
 
 TEST_F(PictureWindow, StartsHiddenWithAWhiteImageOfTheDesignedSize)
@@ -64,7 +74,7 @@ TEST_F(PictureWindow, TheBildCommandDrawsTheDefaultLissajou)
     EXPECT_EQ(p.Loops, 500);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is gone again";
 
-    const std::string file = pointFile();
+    const std::string file = pointFileBytes();
     std::size_t lines = 0;
     for (std::size_t at = file.find("\r\n"); at != std::string::npos;
          at = file.find("\r\n", at + 2))
@@ -117,15 +127,60 @@ TEST_F(PictureWindow, CaptionShowsTheSharedRunningValuesAndTheLastCounter)
 
 TEST_F(PictureWindow, NoKindLeavesAnEmptyPointFileAndAWhiteImage)
 {
-    std::FILE *old = std::fopen("temp.txt", "wb");
+    std::FILE *old = std::fopen(QFile::encodeName(pointFile()).constData(), "wb");
     ASSERT_NE(old, nullptr);
     std::fputs("1\r\n2\r\n", old);
     std::fclose(old);
     selectWithStartValues(QStringLiteral("Anleitung"));
     form.showForm();
-    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("temp.txt")));
-    EXPECT_EQ(pointFile(), "");
+    EXPECT_TRUE(QFileInfo::exists(pointFile()));
+    EXPECT_EQ(pointFileBytes(), "");
     EXPECT_TRUE(isWhite(form.picture()));
+}
+
+// The point file lies in the program's cache folder, made for the user alone when missing,
+// and never in the working folder, where a file dialog could have led: a "temp.txt" of the
+// user's own stays as it is.
+TEST_F(PictureWindow, ThePointFileGoesToTheCacheFolderAndNeverToTheUsersFolder)
+{
+    const QString home = workingFolder->filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const struct
+    {
+        const char *name;
+        std::optional<QString> cacheHome;
+        QString pointFile;
+    } cases[] = {
+        {"cache home given", workingFolder->filePath(QStringLiteral("cache/tief")),
+         workingFolder->filePath(QStringLiteral("cache/tief/oszibel/temp.txt"))},
+        {"no cache home: the home's .cache", std::nullopt, home + "/.cache/oszibel/temp.txt"},
+    };
+    const QString usersFile = QDir::current().filePath(QStringLiteral("temp.txt"));
+    QFile mine(usersFile);
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("meine Notizen\n");
+    mine.close();
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.cacheHome)
+            qputenv("XDG_CACHE_HOME", QFile::encodeName(*c.cacheHome));
+        else
+            qunsetenv("XDG_CACHE_HOME");
+        program.Form1->setSelectorTextWithoutChange(QStringLiteral("Lissajou"));
+        p.KindChanged = true;
+        form.hide();
+        program.Form1->SpeedButton3Click();
+        EXPECT_TRUE(errorTexts().isEmpty()) << errorTexts().join(u'\n').toStdString();
+        const std::string points = fileBytes(c.pointFile);
+        EXPECT_EQ(std::count(points.begin(), points.end(), '\n'), 2000);
+        const QFileInfo folder(QFileInfo(c.pointFile).path());
+        EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther), 0)
+            << "the folder is the user's alone";
+        EXPECT_EQ(fileBytes(usersFile), "meine Notizen\n");
+    }
+    qputenv("HOME", previousHome);
 }
 
 TEST_F(PictureWindow, LineModeStartsOnTheCurveAndEndsAtItsLastPoint)
@@ -207,23 +262,248 @@ TEST_F(PictureWindow, ErrorsAreReportedAndTheWindowAppearsAnyway)
     }
 }
 
-TEST_F(PictureWindow, AWorkingDirectoryWithoutWriteAccessIsAnInputOutputError)
+// The point file cannot be made: the error box, and the picture stays white.
+TEST_F(PictureWindow, APointFileThatCannotBeWrittenIsAnInputOutputError)
 {
-    // Tests run as root, who may write nearly everywhere; /sys refuses new files even so.
-    if (std::FILE *probe = std::fopen("/sys/temp.txt", "wb")) {
-        std::fclose(probe);
-        GTEST_SKIP() << "/sys is writable here";
+    const struct
+    {
+        const char *name;
+        std::function<bool()> setUp; // false: the case cannot be made here
+        QString error;
+    } cases[] = {
+        // Tests run as root, who may write nearly everywhere; /sys refuses new folders even so.
+        {"a cache home where no folder can be made",
+         [] {
+             qputenv("XDG_CACHE_HOME", "/sys");
+             return !QDir(QStringLiteral("/sys")).mkdir(QStringLiteral("oszibel"));
+         },
+         QStringLiteral("File access denied.")},
+        {"a folder where the file belongs", [] { return QDir().mkpath(pointFile()); },
+         QStringLiteral("File access denied.")},
+        {"a file where the folder belongs",
+         [this] {
+             const QString cacheHome = workingFolder->filePath(QStringLiteral("datei"));
+             qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome));
+             QFile file(cacheHome);
+             return file.open(QIODevice::WriteOnly);
+         },
+         QStringLiteral("Invalid filename.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray cacheHome = qgetenv("XDG_CACHE_HOME");
+        if (!c.setUp()) {
+            qputenv("XDG_CACHE_HOME", cacheHome);
+            continue;
+        }
+        dialogs.clearRecords();
+        selectWithStartValues(QStringLiteral("Lissajou"));
+        form.hide();
+        form.setWindowTitle(QStringLiteral("before"));
+        form.showForm();
+        qputenv("XDG_CACHE_HOME", cacheHome);
+        EXPECT_EQ(errorTexts(), QStringList {c.error});
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("before"));
+        EXPECT_TRUE(isWhite(form.picture()));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
-    selectWithStartValues(QStringLiteral("Lissajou"));
-    const QString folder = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(QStringLiteral("/sys")));
-    form.setWindowTitle(QStringLiteral("before"));
+}
+
+// A picture that takes seconds: a Lissajou figure whose phase drifts by a full turn over its
+// four million points, so that a picture stopped early covers visibly less than a whole one.
+class LongPicture : public PictureWindow
+{
+protected:
+    static constexpr std::int32_t Loops = 4'000'000;
+
+    void selectLongPicture()
+    {
+        selectWithStartValues(QStringLiteral("Lissajou"));
+        p.Loops = Loops;
+        p.Frequency2 = 1.0001;
+    }
+
+    // Runs act once from the event loop, as soon as when() holds while the picture is being
+    // computed; an act that never ran fails the test.
+    void whileComputing(std::function<bool()> when, std::function<void()> act)
+    {
+        m_acted = false;
+        auto *timer = new QTimer(&form);
+        timer->setInterval(1);
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, when, act] {
+            if (!form.computing() || !when())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            m_acted = true;
+            act();
+        });
+        timer->start();
+    }
+    bool acted() const { return m_acted; }
+
+    static QString caption(std::string_view prefix, std::int32_t counter)
+    {
+        return QString::fromUtf8(prefix.data(), static_cast<qsizetype>(prefix.size()))
+            + QStringLiteral("Lissajou; x: 0; y: 0; Zählvariable: ") + QString::number(counter);
+    }
+
+    // The counter value of the picture's index-th point.
+    static std::int32_t counterOf(std::int64_t index)
+    {
+        CurveParameters q;
+        q.Loops = Loops;
+        q.Steps = 1.0;
+        return PictureCounter::start(q).valueAt(index);
+    }
+
+    std::size_t pointFileLines() const
+    {
+        const std::string bytes = pointFileBytes();
+        return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    }
+
+private:
+    bool m_acted = false;
+};
+
+// Escape, or closing the window, stops the picture where it is and changes nothing else:
+// stopped while the points are written, the file holds those written so far and nothing is
+// drawn; stopped while drawing, the file is whole and what was drawn stays. The caption names
+// the counter where it stopped; there is no error.
+TEST_F(LongPicture, EscapeOrClosingStopsThePictureAndKeepsWhatWasDone)
+{
+    const auto escape = [this] {
+        QTest::keyClick(&form, Qt::Key_Escape);
+    };
+    const auto close = [this] {
+        form.close();
+    };
+    const struct
+    {
+        const char *name;
+        std::string_view pass;
+        std::function<void()> stop;
+        bool staysOpen;
+    } cases[] = {
+        {"Escape while writing", ComputingCaptionPrefix, escape, true},
+        {"Escape while drawing", DrawingCaptionPrefix, escape, true},
+        {"closing while writing", ComputingCaptionPrefix, close, false},
+        {"closing while drawing", DrawingCaptionPrefix, close, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clearRecords();
+        selectLongPicture();
+        form.hide();
+        form.clearImage();
+        const QString passPrefix
+            = QString::fromUtf8(c.pass.data(), static_cast<qsizetype>(c.pass.size()));
+        whileComputing([&] { return form.windowTitle().startsWith(passPrefix); }, c.stop);
+        form.showForm();
+        ASSERT_TRUE(acted()) << "the picture ended before it could be stopped";
+
+        EXPECT_TRUE(errorTexts().isEmpty()) << errorTexts().join(u'\n').toStdString();
+        EXPECT_FALSE(form.computing());
+        EXPECT_EQ(form.isVisible(), c.staysOpen);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(p.Loops, Loops / 2);
+        const std::size_t lines = pointFileLines();
+        const std::int64_t drawn = form.recipe().pointsDrawn;
+        if (c.pass == ComputingCaptionPrefix) {
+            ASSERT_GT(lines, 0u);
+            ASSERT_LT(lines, 2u * Loops);
+            ASSERT_EQ(lines % 2, 0u);
+            EXPECT_EQ(form.windowTitle(),
+                      caption(c.pass, counterOf(static_cast<std::int64_t>(lines / 2) - 1)));
+            EXPECT_TRUE(isWhite(form.picture()));
+            EXPECT_EQ(drawn, 0);
+        } else {
+            EXPECT_EQ(lines, 2u * Loops);
+            ASSERT_GT(drawn, 0);
+            ASSERT_LT(drawn, Loops);
+            EXPECT_EQ(form.windowTitle(), caption(c.pass, counterOf(drawn - 1)));
+            EXPECT_FALSE(isWhite(form.picture()));
+        }
+    }
+}
+
+// While the picture is computed the windows paint and the caption follows the counter, under
+// the busy cursor; the other windows take no input meanwhile, so no command runs inside the
+// picture's; then the picture ends as it would have.
+TEST_F(LongPicture, TheWindowsPaintMeanwhileButOnlyThePictureWindowTakesInput)
+{
+    program.Form1->show();
+    selectLongPicture();
+    int controlWindowPaints = 0;
+    int pictureWindowPaints = 0;
+    struct PaintCounter : QObject
+    {
+        std::function<void(QObject *)> seen;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                seen(watched);
+            return false;
+        }
+    } counter;
+    counter.seen = [&](QObject *watched) {
+        if (!form.computing())
+            return;
+        if (watched == program.Form1.get())
+            ++controlWindowPaints;
+        if (watched == &form)
+            ++pictureWindowPaints;
+    };
+    program.Form1->installEventFilter(&counter);
+    form.installEventFilter(&counter);
+    bool busy = false;
+    QString captionMeanwhile;
+    whileComputing([] { return true; },
+                   [&] {
+                       busy = waitCursorShown();
+                       captionMeanwhile = form.windowTitle();
+                       program.Form1->update();
+                       click(program.Form1->SpeedButton8); // "Audio"
+                       click(program.Form1->SpeedButton3); // "Bild"
+                       program.Form1->close();
+                   });
     form.showForm();
-    QDir::setCurrent(folder);
-    EXPECT_EQ(errorTexts(), QStringList {QStringLiteral("File access denied.")});
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("before"));
-    EXPECT_TRUE(isWhite(form.picture()));
-    EXPECT_EQ(p.Loops, 500) << "the counter start came first";
+
+    ASSERT_TRUE(acted());
+    EXPECT_TRUE(busy);
+    EXPECT_TRUE(captionMeanwhile.startsWith(QString::fromUtf8(ComputingCaptionPrefix.data())))
+        << captionMeanwhile.toStdString();
+    EXPECT_NE(captionMeanwhile, caption(ComputingCaptionPrefix, 0));
+    EXPECT_GT(controlWindowPaints, 0);
+    EXPECT_GT(pictureWindowPaints, 0);
+    EXPECT_TRUE(player.played.empty()) << "a command ran inside the picture";
+    EXPECT_TRUE(dialogs.boxes().empty());
+    EXPECT_TRUE(program.Form1->isVisible());
+    EXPECT_EQ(form.windowTitle(), caption(DrawingCaptionPrefix, Loops / 2));
+    EXPECT_EQ(pointFileLines(), 2u * Loops);
+    EXPECT_EQ(form.recipe().pointsDrawn, Loops);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A picture stopped while drawing is saved as far as it came: the vector file, drawn again from
+// what the picture was made with, holds what the window shows and not the whole curve.
+TEST_F(LongPicture, AStoppedPictureIsSavedAsFarAsItCame)
+{
+    selectLongPicture();
+    const QString drawing = QString::fromUtf8(DrawingCaptionPrefix.data());
+    whileComputing([&] { return form.windowTitle().startsWith(drawing); },
+                   [&] { QTest::keyClick(&form, Qt::Key_Escape); });
+    form.showForm();
+    ASSERT_TRUE(acted());
+    ASSERT_LT(form.recipe().pointsDrawn, Loops);
+
+    dialogs.cancelFileName(); // the graph window's picture
+    dialogs.confirmFileName(folderPath("bild.svg"));
+    program.Form1->SpeedButton5Click();
+    ASSERT_TRUE(errorTexts().isEmpty()) << errorTexts().join(u'\n').toStdString();
+    const QByteArray svg = QByteArray::fromStdString(fileBytes(folderPath("bild.svg")));
+    expectSameInk(form.picture(), renderSvg(svg, form.picture().size()));
 }
 
 } // namespace

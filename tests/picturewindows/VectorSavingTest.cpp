@@ -7,6 +7,7 @@
 #include "values/ValueFile.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QImage>
 
 #include <functional>
@@ -31,7 +32,6 @@ protected:
         program.Form1->ComboBox1Change();
         dialogs.confirmFileName(valueFile);
         program.Form1->SpeedButton6Click(); // "Werte laden"
-        program.Form4->close(); // a window already shown would only be cleared
         program.Form1->SpeedButton3Click(); // "Bild"
         ASSERT_TRUE(errorTexts().isEmpty()) << errorTexts().join(u'\n').toStdString();
     }
@@ -39,8 +39,12 @@ protected:
     // Both runs of the dialog confirmed, the graph window's picture first.
     void save(const char *graphName, const char *pictureName)
     {
-        dialogs.confirmFileName(folderPath(graphName));
-        dialogs.confirmFileName(folderPath(pictureName));
+        for (const char *name : {graphName, pictureName}) {
+            dialogs.confirmFileName(folderPath(name));
+            // Saved by an earlier case: the dialog asks before it is replaced.
+            if (QFileInfo::exists(folderPath(name)))
+                dialogs.replaceExistingFile();
+        }
         program.Form1->SpeedButton5Click();
         ASSERT_TRUE(errorTexts().isEmpty()) << errorTexts().join(u'\n').toStdString();
     }
@@ -91,13 +95,15 @@ TEST_F(VectorSaving, ThePictureWindowsFileHoldsItsCurveAsLines)
     }
 }
 
-// "Bild" clears the picture and then shows the window; when it is already visible nothing is
-// drawn, and the file is as empty as the picture.
+// "Bild" clears the picture before its launch check: refused, it leaves a white picture, and
+// the file is as empty as the picture.
 TEST_F(VectorSaving, ACommandThatOnlyClearsLeavesAWhitePage)
 {
     drawPicture("Lissajou", [](CurveParameters &q) { q.Antialias = true; });
     ASSERT_TRUE(program.Form4->isVisible());
+    program.Form1->setSelectorTextWithoutChange(QStringLiteral("Anleitung"));
     program.Form1->SpeedButton3Click();
+    ASSERT_EQ(messageTexts().size(), 1);
     ASSERT_TRUE(isWhite(program.Form4->picture()));
     save("graph.svg", "bild.svg");
     const QByteArray svg = saved("bild.svg");

@@ -45,6 +45,33 @@ TEST(FileDialog, NameSetByTheProgramIsOffered)
     EXPECT_EQ(dialogs.fileDialogs()[0], (FileRequest {Mode::Open, QString(), "klang"}));
 }
 
+// A second file saved right after a first opens the dialog in the first one's folder with no
+// name filled in; what it confirms is remembered as usual.
+TEST(FileDialog, RunWithoutANameOffersTheRememberedFolder)
+{
+    const struct
+    {
+        const char *name;
+        QString remembered;
+        QString offered;
+    } cases[] = {
+        {"nothing remembered", QString(), QString()},
+        {"a file", QStringLiteral("/tmp/bilder/graph.png"), QStringLiteral("/tmp/bilder/")},
+        {"a file at the root", QStringLiteral("/graph.png"), QStringLiteral("/")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        FileDialog dialog(dialogs, Mode::SavePicture, QStringLiteral("PNG-Bild|*.png"));
+        dialog.setFileName(c.remembered);
+        dialogs.confirmFileName(QStringLiteral("/tmp/bilder/bild.png"));
+        EXPECT_EQ(dialog.executeWithoutName(), QStringLiteral("/tmp/bilder/bild.png"));
+        ASSERT_EQ(dialogs.fileDialogs().size(), 1U);
+        EXPECT_EQ(dialogs.fileDialogs()[0].initialName, c.offered);
+        EXPECT_EQ(dialog.fileName(), QStringLiteral("/tmp/bilder/bild.png"));
+    }
+}
+
 TEST(ColorDialog, OpensBlackThenAtTheLastConfirmedColour)
 {
     ScriptedDialogs dialogs;

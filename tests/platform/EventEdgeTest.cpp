@@ -2,8 +2,6 @@
 #include "curve/Errors.h"
 #include "tests/support/ScriptedDialogs.h"
 
-#include <QApplication>
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -37,7 +35,6 @@ struct NotAnException
 // fixed text. Nothing goes on through the event loop.
 TEST(EventEdge, EveryFailureBecomesOneErrorBox)
 {
-    QApplication::setApplicationName(QStringLiteral("Edge title"));
     const EdgeCase cases[] = {
         {"work that succeeds", [] {}, true, nullptr},
         {"conversion error", [] { throw ConversionError("'x' is not a valid integer value"); },
@@ -55,6 +52,7 @@ TEST(EventEdge, EveryFailureBecomesOneErrorBox)
     for (const EdgeCase &c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedDialogs dialogs;
+        dialogs.setApplicationTitle(QStringLiteral("Edge title"));
         bool result = true;
         EXPECT_NO_THROW(result = runEvent(dialogs, c.work));
         EXPECT_EQ(result, c.succeeds);

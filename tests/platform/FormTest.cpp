@@ -97,6 +97,22 @@ TEST_F(FormTest, AfterAppearingHandlerRunsOnceTheWindowIsUp)
     EXPECT_TRUE(form.isVisible());
 }
 
+// Asked to work again, a window that is already on the screen runs both handlers again, as if
+// it had been hidden, and stays where it is.
+TEST_F(FormTest, AVisibleWindowAskedToWorkAgainRunsItsHandlersAgain)
+{
+    form.showForm();
+    form.move(form.pos() + QPoint(40, 30));
+    const QPoint moved = form.pos();
+    form.showForm(Form::WhenVisible::WorkAgain);
+    EXPECT_EQ(form.shows, 2);
+    EXPECT_TRUE(form.visibleDuringShow);
+    EXPECT_EQ(form.shown, (std::vector<std::pair<int, bool>> {{1, true}, {2, true}}));
+    EXPECT_EQ(form.pos(), moved) << "not placed anew";
+    form.showForm();
+    EXPECT_EQ(form.shows, 2) << "only raised";
+}
+
 TEST_F(FormTest, WindowOpensCentredOnTheDesktop)
 {
     form.resize(300, 200);
@@ -106,6 +122,33 @@ TEST_F(FormTest, WindowOpensCentredOnTheDesktop)
     const QPointF frame = QRectF(form.frameGeometry()).center();
     EXPECT_NEAR(frame.x(), available.x(), 1.0);
     EXPECT_NEAR(frame.y(), available.y(), 1.0);
+}
+
+// Where a window goes in the area a screen has for windows: centred, and never with its frame's
+// top left corner, where the title bar is, above or left of the area.
+TEST(FormPlacement, CentredWithTheTitleBarInside)
+{
+    const struct
+    {
+        const char *name;
+        QRect available;
+        QMargins frame;
+        QSize client;
+        QRect expected; // the frame's rectangle
+    } cases[] = {
+        {"fits", {0, 0, 1600, 1000}, {4, 24, 4, 4}, {337, 377}, {627, 297, 345, 405}},
+        {"too tall", {0, 0, 1366, 768}, {1, 22, 1, 1}, {1009, 753}, {177, 0, 1011, 776}},
+        {"second screen", {1600, 0, 1280, 720}, {}, {305, 289}, {2087, 215, 305, 289}},
+        {"too large both ways",
+         {100, 50, 640, 360},
+         {2, 2, 2, 2},
+         {1009, 753},
+         {100, 50, 1013, 757}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Form::placement(c.available, c.frame, c.client), c.expected);
+    }
 }
 
 } // namespace

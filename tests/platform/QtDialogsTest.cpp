@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QListView>
@@ -9,10 +10,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace oszibel {
 namespace {
@@ -138,23 +141,78 @@ TEST(QtDialogs, FileDialogModes)
         const char *name;
         Dialogs::FileMode mode;
         QFileDialog::AcceptMode accept;
+        const char *selected; // the offered name as the dialog would return it
     } cases[] = {
-        {"open", Dialogs::FileMode::Open, QFileDialog::AcceptOpen},
-        {"save", Dialogs::FileMode::Save, QFileDialog::AcceptSave},
-        {"save picture", Dialogs::FileMode::SavePicture, QFileDialog::AcceptSave},
+        {"open", Dialogs::FileMode::Open, QFileDialog::AcceptOpen, "/werte"},
+        {"save", Dialogs::FileMode::Save, QFileDialog::AcceptSave, "/werte.osz"},
+        {"save picture", Dialogs::FileMode::SavePicture, QFileDialog::AcceptSave, "/werte.osz"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QFileDialog dialog;
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
         QtDialogs::configureFileDialog(dialog, c.mode, ValueFilter, QStringLiteral("werte"));
         EXPECT_EQ(dialog.acceptMode(), c.accept);
-        // A missing file may be named, no extension is added, nothing asks before replacing.
+        // Qt's own dialog, which speaks the program's language; a missing file may be named;
+        // a save dialog asks before it replaces a file.
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
         EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
-        EXPECT_TRUE(dialog.defaultSuffix().isEmpty());
-        EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
         ASSERT_FALSE(dialog.selectedFiles().isEmpty());
-        EXPECT_TRUE(dialog.selectedFiles().constFirst().endsWith(QStringLiteral("/werte")));
+        EXPECT_TRUE(dialog.selectedFiles().constFirst().endsWith(QString::fromUtf8(c.selected)))
+            << dialog.selectedFiles().constFirst().toStdString();
+    }
+}
+
+// The extension a typed name gets under an entry of the list of file types.
+TEST(QtDialogs, DefaultSuffixOfAnEntry)
+{
+    const struct
+    {
+        const char *entry;
+        const char *suffix;
+    } cases[] = {
+        {"Oszibel File (*.osz)", "osz"},
+        {"Alle Dateien (*)", ""},
+        {"All (*.png;*.svg) (*.png *.svg)", "png"},
+        {"PNG-Bild (*.png) (*.png)", "png"},
+        {"Archiv (*.tar.gz)", "tar.gz"},
+        {"Some (*.tx? *.osz)", ""},
+        {"Dots (*.*)", ""},
+        {"No patterns", ""},
+        {"Not a pattern (werte.osz)", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(QtDialogs::defaultSuffixFor(QString::fromUtf8(c.entry)),
+                  QString::fromUtf8(c.suffix));
+    }
+}
+
+// A confirmed file dialog leaves the working directory where it was: a name given relative to
+// it keeps naming the same file, and nothing the program writes follows the user into the
+// folder chosen.
+TEST(QtDialogs, ConfirmingAFileDialogKeepsTheWorkingDirectory)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_NE(before, folder.path());
+    QtDialogs dialogs;
+    for (const Dialogs::FileMode mode :
+         {Dialogs::FileMode::Open, Dialogs::FileMode::Save, Dialogs::FileMode::SavePicture}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const QString name = folder.filePath(QStringLiteral("werte.osz"));
+        // The dialog offers the name, in a folder of its own; the user confirms it once the
+        // dialog is up.
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+                QMetaObject::invokeMethod(dialog, "accept");
+        });
+        user.start();
+        EXPECT_EQ(dialogs.fileName(mode, ValueFilter, name), std::optional<QString>(name));
+        EXPECT_EQ(QDir::currentPath(), before);
     }
 }
 

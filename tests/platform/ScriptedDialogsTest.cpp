@@ -1,11 +1,15 @@
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <variant>
+#include <vector>
 
 namespace oszibel {
 namespace {
@@ -47,6 +51,79 @@ TEST(ScriptedDialogs, DialogWithoutAnAnswerFailsTheTest)
         "file dialog (Open) opened without a scripted answer");
 }
 
+// A save dialog confirmed with the name of an existing file asks first, as Qt's does: "yes"
+// returns the name, "no" takes the next name, as typed into the dialog still open. Opening an
+// existing file, saving a new one and naming a folder ask nothing.
+TEST(ScriptedDialogs, SavingOverAFileAsksFirst)
+{
+    QTemporaryDir folder;
+    const QString existing = folder.filePath(QStringLiteral("werte.osz"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString other = folder.filePath(QStringLiteral("neu.osz"));
+    const bool Replace = true;
+    const bool Keep = false;
+    // The queued answers in order: a name confirmed in the dialog, or a reply to the question.
+    using Answer = std::variant<QString, bool>;
+    const struct
+    {
+        const char *name;
+        Dialogs::FileMode mode;
+        std::vector<Answer> answers;
+        QString returned;
+        std::vector<QString> asked;
+    } cases[] = {
+        {"yes", Dialogs::FileMode::Save, {existing, Replace}, existing, {existing}},
+        {"no", Dialogs::FileMode::Save, {existing, Keep, other}, other, {existing}},
+        {"no twice",
+         Dialogs::FileMode::SavePicture,
+         {existing, Keep, existing, Keep, other},
+         other,
+         {existing, existing}},
+        {"a new file", Dialogs::FileMode::Save, {other}, other, {}},
+        {"a folder", Dialogs::FileMode::Save, {folder.path()}, folder.path(), {}},
+        {"opening", Dialogs::FileMode::Open, {existing}, existing, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        QStringList told;
+        dialogs.onShow = [&](const QString &what) {
+            told.append(what);
+        };
+        for (const Answer &answer : c.answers) {
+            if (const auto *name = std::get_if<QString>(&answer))
+                dialogs.confirmFileName(*name);
+            else if (std::get<bool>(answer))
+                dialogs.replaceExistingFile();
+            else
+                dialogs.keepExistingFile();
+        }
+        EXPECT_EQ(dialogs.fileName(c.mode, QString(), QString()), c.returned);
+        EXPECT_EQ(dialogs.replaceQuestions(), c.asked);
+        EXPECT_EQ(dialogs.fileDialogs().size(), 1U) << "one dialog, however often it asked";
+        EXPECT_EQ(told.count(QStringLiteral("replace question")),
+                  static_cast<qsizetype>(c.asked.size()));
+    }
+}
+
+// A question without a scripted reply fails the test and counts as "no".
+TEST(ScriptedDialogs, QuestionWithoutAReplyFailsTheTest)
+{
+    QTemporaryDir folder;
+    const QString existing = folder.filePath(QStringLiteral("werte.osz"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ScriptedDialogs dialogs;
+    dialogs.confirmFileName(existing);
+    dialogs.cancelFileName();
+    EXPECT_NONFATAL_FAILURE(
+        EXPECT_EQ(dialogs.fileName(Dialogs::FileMode::Save, {}, {}), std::nullopt),
+        "came without a scripted answer");
+}
+
 TEST(ScriptedDialogs, AnswerNeverAskedForFailsTheTest)
 {
     auto dialogs = std::make_unique<ScriptedDialogs>();
@@ -55,6 +132,9 @@ TEST(ScriptedDialogs, AnswerNeverAskedForFailsTheTest)
     auto files = std::make_unique<ScriptedDialogs>();
     files->cancelFileName();
     EXPECT_NONFATAL_FAILURE(files.reset(), "file name answer(s) were never asked for");
+    auto replies = std::make_unique<ScriptedDialogs>();
+    replies->replaceExistingFile();
+    EXPECT_NONFATAL_FAILURE(replies.reset(), "replace answer(s) were never asked for");
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -21,10 +23,21 @@ namespace oszibel {
 namespace {
 
 using testing::countingBytes;
+using testing::PacedCard;
 using testing::WaveBytes;
+
+using Clock = std::chrono::steady_clock;
 
 // How long the busy card keeps an open that waits for it.
 constexpr int BusyHoldMilliseconds = 3000;
+// A stopped sound falls silent, and the call that plays it returns, within this.
+constexpr auto StopBound = std::chrono::milliseconds(200);
+// A sound that plays to its end has ended within this of its length: the card frees its
+// buffer a period (an eighth of a second) at a time, the player looks in short steps, and a
+// busy machine wakes the player late now and then.
+constexpr auto EndBound = std::chrono::milliseconds(500);
+// How long after its length a sound that has not ended is stopped.
+constexpr auto UnendingSound = std::chrono::seconds(2);
 
 // An ALSA configuration of the test's own: the PCM "recorder" writes what it is given to a
 // file and plays it into the null device, so no sound card is needed.
@@ -42,6 +55,14 @@ protected:
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
     std::filesystem::path recording() const { return m_folder / "played.raw"; }
+    std::filesystem::path events() const { return m_folder / "events.txt"; }
+
+    std::size_t givenSize() const
+    {
+        std::error_code missing;
+        const auto size = std::filesystem::file_size(recording(), missing);
+        return missing ? 0 : static_cast<std::size_t>(size);
+    }
 
     std::string config() const
     {
@@ -116,13 +137,15 @@ TEST_F(RecordingDevice, NothingIsPlayedAndNothingFailsWithoutADevice)
         std::string pcmName;
         std::string configText;
     };
+    PacedCard busyCard;
+    busyCard.busy = true;
+    busyCard.holdMilliseconds = BusyHoldMilliseconds;
     const Case cases[] = {
         {"device not configured", "nosuchdevice", config()},
         {"configuration that does not parse", "recorder", "pcm.recorder { type"},
         {"recorder into a folder that does not exist", "recorder",
          "pcm.recorder { type file slave.pcm { type null } file \"/nonexistent/folder/x.raw\" }"},
-        {"card held by another program", "card",
-         testing::pacedCardConfig(recording(), true, BusyHoldMilliseconds)},
+        {"card held by another program", "card", testing::pacedCardConfig(recording(), busyCard)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,48 +159,167 @@ TEST_F(RecordingDevice, NothingIsPlayedAndNothingFailsWithoutADevice)
     }
 }
 
-// The paced card takes the sound at its own rate, as a sound card does: playing lasts as long
-// as the sound.
-TEST_F(RecordingDevice, ThePlayerReturnsWhenTheSoundHasEnded)
+// The program's sound, 8-bit mono at 11025 samples a second: a second is 11025 bytes.
+constexpr std::size_t BytesPerSecond = 11025;
+
+std::chrono::milliseconds lengthOf(std::size_t samples)
 {
-    // 0.4 s at 11025 samples a second, less than the player's buffer.
-    const std::vector<std::uint8_t> body = countingBytes(4410);
-    AlsaSoundPlayer player("card", testing::pacedCardConfig(recording()));
-    const auto start = std::chrono::steady_clock::now();
-    player.playWave(WaveBytes::programHeader(4410).raw(body).bytes);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(350));
-    EXPECT_EQ(played(), body);
+    return std::chrono::milliseconds(samples * 1000 / BytesPerSecond);
 }
 
-// A sound of a minute stops soon after it is asked to, from another thread, and the card is
-// not given the rest; a stop asked for before the start plays nothing.
+std::vector<std::uint8_t> soundOf(std::size_t samples)
+{
+    return WaveBytes::programHeader(static_cast<std::uint32_t>(samples))
+        .raw(countingBytes(samples))
+        .bytes;
+}
+
+std::vector<std::uint8_t> bodyOf(const std::vector<std::uint8_t> &image)
+{
+    return {image.begin() + WaveImage::HeaderSize, image.end()};
+}
+
+// What the paced card noted: when it started and when it fell silent, with the frames it had
+// played by then.
+struct CardEvents
+{
+    std::optional<Clock::time_point> started;
+    std::optional<Clock::time_point> stopped;
+    std::size_t playedFrames = 0;
+};
+
+CardEvents readCardEvents(const std::filesystem::path &file)
+{
+    CardEvents events;
+    std::ifstream in(file);
+    std::string kind;
+    long long nanoseconds = 0;
+    while (in >> kind >> nanoseconds) {
+        const Clock::time_point at {std::chrono::nanoseconds(nanoseconds)};
+        if (kind == "start") {
+            events.started = at;
+        } else if (kind == "stop") {
+            events.stopped = at;
+            in >> events.playedFrames;
+        }
+    }
+    return events;
+}
+
+// A sound playing on a thread of its own, as the audio window plays it.
+class Playing
+{
+public:
+    Playing(AlsaSoundPlayer &player, const std::vector<std::uint8_t> &image)
+        : m_thread([this, &player, &image](std::stop_token stop) {
+            player.playWaveUntil(image, stop);
+            m_returned.set_value(Clock::now());
+        })
+    { }
+
+    bool ended() const
+    {
+        return m_done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+    void stop() { m_thread.request_stop(); }
+    // When the call returned. A sound that has not ended within `limit` is stopped first: a
+    // player that would never return fails the test rather than hanging it.
+    Clock::time_point returned(Clock::duration limit)
+    {
+        if (m_done.wait_for(limit) == std::future_status::timeout)
+            stop();
+        return m_done.get();
+    }
+
+private:
+    std::promise<Clock::time_point> m_returned;
+    std::future<Clock::time_point> m_done = m_returned.get_future();
+    std::jthread m_thread;
+};
+
+// The paced card takes the sound at its own rate, as a sound card does: playing lasts as long
+// as the sound, whether the sound fits into the player's buffer or not, and also on a card
+// that the player has to start itself because its buffer never holds enough to start it.
+TEST_F(RecordingDevice, ThePlayerReturnsWhenTheSoundHasEnded)
+{
+    const struct
+    {
+        const char *name;
+        std::size_t samples;
+        bool lateStart;
+    } cases[] = {
+        {"0.4 s, less than the player's buffer", 4410, false},
+        {"1.2 s, more than the player's buffer", 13230, false},
+        {"0.4 s on a card that starts late", 4410, true},
+        {"1.2 s on a card that starts late", 13230, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> image = soundOf(c.samples);
+        PacedCard card;
+        card.events = events();
+        card.lateStart = c.lateStart;
+        AlsaSoundPlayer player("card", testing::pacedCardConfig(recording(), card));
+        const auto start = Clock::now();
+        const auto returned
+            = Playing(player, image).returned(lengthOf(c.samples) + UnendingSound) - start;
+        EXPECT_GE(returned, lengthOf(c.samples)) << "the sound was cut short";
+        EXPECT_LT(returned, lengthOf(c.samples) + EndBound) << "the sound went on";
+        EXPECT_EQ(played(), bodyOf(image));
+        EXPECT_EQ(readCardEvents(events()).playedFrames, c.samples)
+            << "the card did not play every frame";
+    }
+}
+
+// A stop ends the sound and the call soon after it is asked for, from another thread: the
+// card falls silent and drops what it still holds, whether the player was still handing over
+// frames or had handed over the last and waited for the card to play them. A stop asked for
+// before the start plays nothing.
 TEST_F(RecordingDevice, AStopEndsTheSoundAndTheCall)
 {
-    const std::size_t minute = 60 * 11025;
-    const std::vector<std::uint8_t> image
-        = WaveBytes::programHeader(static_cast<std::uint32_t>(minute))
-              .raw(countingBytes(minute))
-              .bytes;
-    AlsaSoundPlayer player("card", testing::pacedCardConfig(recording()));
+    const std::vector<std::uint8_t> minute = soundOf(60 * BytesPerSecond);
+    {
+        AlsaSoundPlayer player("card", testing::pacedCardConfig(recording()));
+        std::stop_source stopped;
+        stopped.request_stop();
+        player.playWaveUntil(minute, stopped.get_token());
+        EXPECT_TRUE(played().empty());
+    }
 
-    std::stop_source stopped;
-    stopped.request_stop();
-    player.playWaveUntil(image, stopped.get_token());
-    EXPECT_TRUE(played().empty());
+    const struct
+    {
+        const char *name;
+        std::size_t samples;
+        // The stop comes once the card has been given this much.
+        std::size_t givenBeforeStop;
+    } cases[] = {
+        // A second is more than the player's buffer: the card plays and the buffer is full.
+        {"while the player hands over frames", 60 * BytesPerSecond, BytesPerSecond},
+        {"while the last buffer plays", 3 * BytesPerSecond / 2, 3 * BytesPerSecond / 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> image = soundOf(c.samples);
+        PacedCard card;
+        card.events = events();
+        AlsaSoundPlayer player("card", testing::pacedCardConfig(recording(), card));
+        Playing playing(player, image);
+        const auto giveUp = Clock::now() + lengthOf(c.samples);
+        while (givenSize() < c.givenBeforeStop && Clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_FALSE(playing.ended()) << "the sound ended before the stop";
+        const auto asked = Clock::now();
+        playing.stop();
+        EXPECT_LT(playing.returned(lengthOf(c.samples)) - asked, StopBound) << "the call went on";
 
-    std::chrono::steady_clock::duration stopToReturn {};
-    std::jthread playing([&](std::stop_token stop) { player.playWaveUntil(image, stop); });
-    // The buffer is full and the card plays.
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    const auto stopAt = std::chrono::steady_clock::now();
-    playing.request_stop();
-    playing.join();
-    stopToReturn = std::chrono::steady_clock::now() - stopAt;
-    EXPECT_LT(stopToReturn, std::chrono::seconds(2)) << "the sound went on";
-    const std::vector<std::uint8_t> given = played();
-    EXPECT_GT(given.size(), 0U);
-    EXPECT_LT(given.size(), 11025U * 3) << "the card was given more than it could hold";
-    EXPECT_TRUE(std::equal(given.begin(), given.end(), image.begin() + 46));
+        const CardEvents noted = readCardEvents(events());
+        ASSERT_TRUE(noted.started && noted.stopped);
+        EXPECT_LT(*noted.stopped - asked, StopBound) << "the card went on playing";
+        const std::vector<std::uint8_t> given = played();
+        EXPECT_LT(noted.playedFrames, given.size()) << "the card played what it held";
+        EXPECT_LT(given.size(), 3 * BytesPerSecond) << "the card was given more than it could hold";
+        EXPECT_TRUE(std::equal(given.begin(), given.end(), image.begin() + WaveImage::HeaderSize));
+    }
 }
 
 TEST_F(RecordingDevice, AnImageNoPlayerTakesIsNotPlayed)

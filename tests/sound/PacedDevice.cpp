@@ -4,8 +4,14 @@
 // another program holds: an open that does not wait fails at once, one that waits sits for
 // `hold` milliseconds and then fails.
 //
+// `events` names a file that gets a line for every start and stop of the card, with the
+// moment on the steady clock (nanoseconds) and, for a stop, the frames played until then:
+// a test in the same process tells from it when the card fell silent. With `late_start` set
+// the card raises the start threshold it is given beyond what its buffer holds: it never
+// starts on its own, and a writer that waits for room waits for ever unless it starts it.
+//
 //   pcm_type.oszibel_paced { lib "/path/to/this/module.so" }
-//   pcm.card { type oszibel_paced file "/tmp/given.raw" }
+//   pcm.card { type oszibel_paced file "/tmp/given.raw" events "/tmp/events.txt" }
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
 
@@ -27,6 +33,8 @@ struct Device
 {
     snd_pcm_ioplug_t io {};
     std::FILE *given = nullptr;
+    std::FILE *events = nullptr;
+    bool lateStart = false;
     int timer = -1;
     bool running = false;
     std::chrono::steady_clock::time_point started;
@@ -66,22 +74,49 @@ void armTimer(Device &d, bool on)
     timerfd_settime(d.timer, 0, &ticks, nullptr);
 }
 
+std::int64_t nanosecondsNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 int start(snd_pcm_ioplug_t *io)
 {
     Device &d = device(io);
     d.started = std::chrono::steady_clock::now();
     d.running = true;
     armTimer(d, true);
+    if (d.events != nullptr) {
+        std::fprintf(d.events, "start %lld\n", static_cast<long long>(nanosecondsNow()));
+        std::fflush(d.events);
+    }
     return 0;
 }
 
 int stop(snd_pcm_ioplug_t *io)
 {
     Device &d = device(io);
+    const bool wasRunning = d.running;
     d.playedBeforeStop = played(d);
     d.running = false;
     armTimer(d, false);
+    // Closing stops the card once more; only the moment it fell silent counts.
+    if (wasRunning && d.events != nullptr) {
+        std::fprintf(d.events, "stop %lld %lu\n", static_cast<long long>(nanosecondsNow()),
+                     static_cast<unsigned long>(d.playedBeforeStop));
+        std::fflush(d.events);
+    }
     return 0;
+}
+
+// The threshold the caller chose is whole periods of the buffer; one frame more than the
+// buffer holds is never reached by writing alone.
+int swParams(snd_pcm_ioplug_t *io, snd_pcm_sw_params_t *params)
+{
+    if (!device(io).lateStart)
+        return 0;
+    return snd_pcm_sw_params_set_start_threshold(io->pcm, params, io->buffer_size + 1);
 }
 
 int prepare(snd_pcm_ioplug_t *io)
@@ -131,6 +166,8 @@ int closeDevice(snd_pcm_ioplug_t *io)
     Device *d = &device(io);
     if (d->given != nullptr)
         std::fclose(d->given);
+    if (d->events != nullptr)
+        std::fclose(d->events);
     close(d->timer);
     delete d;
     return 0;
@@ -145,6 +182,7 @@ const snd_pcm_ioplug_callback_t Callbacks = [] {
     callbacks.close = closeDevice;
     callbacks.prepare = prepare;
     callbacks.poll_revents = pollRevents;
+    callbacks.sw_params = swParams;
     return callbacks;
 }();
 
@@ -176,7 +214,9 @@ SND_PCM_PLUGIN_DEFINE_FUNC(oszibel_paced)
 {
     (void)root;
     const char *file = nullptr;
+    const char *events = nullptr;
     bool busy = false;
+    bool lateStart = false;
     long hold = 0;
     snd_config_iterator_t i;
     snd_config_iterator_t next;
@@ -191,6 +231,12 @@ SND_PCM_PLUGIN_DEFINE_FUNC(oszibel_paced)
             continue;
         if (std::strcmp(key, "file") == 0 && snd_config_get_string(entry, &file) >= 0)
             continue;
+        if (std::strcmp(key, "events") == 0 && snd_config_get_string(entry, &events) >= 0)
+            continue;
+        if (std::strcmp(key, "late_start") == 0) {
+            lateStart = snd_config_get_bool(entry) > 0;
+            continue;
+        }
         if (std::strcmp(key, "busy") == 0) {
             busy = snd_config_get_bool(entry) > 0;
             continue;
@@ -209,12 +255,18 @@ SND_PCM_PLUGIN_DEFINE_FUNC(oszibel_paced)
     }
 
     auto *d = new Device;
+    d->lateStart = lateStart;
     if (file != nullptr)
         d->given = std::fopen(file, "wb");
+    if (events != nullptr)
+        d->events = std::fopen(events, "w");
     d->timer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    if ((file != nullptr && d->given == nullptr) || d->timer < 0) {
+    if ((file != nullptr && d->given == nullptr) || (events != nullptr && d->events == nullptr)
+        || d->timer < 0) {
         if (d->given != nullptr)
             std::fclose(d->given);
+        if (d->events != nullptr)
+            std::fclose(d->events);
         if (d->timer >= 0)
             close(d->timer);
         delete d;

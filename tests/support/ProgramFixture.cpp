@@ -1,5 +1,6 @@
 #include "tests/support/ProgramFixture.h"
 
+#include "files/CacheFolder.h"
 #include "tests/support/PanelStartValues.h"
 #include "tests/support/TestFiles.h"
 #include "values/ValueFile.h"
@@ -109,6 +110,11 @@ QString ProgramFixture::folderPath(const char *name) const
 {
     const QString fileName = QString::fromUtf8(name);
     return workingFolder ? workingFolder->filePath(fileName) : QDir::current().filePath(fileName);
+}
+
+QString ProgramFixture::pointFile()
+{
+    return QFile::decodeName(QByteArray::fromStdString(cacheFolder() + "/temp.txt"));
 }
 
 std::string ProgramFixture::fileBytes(const QString &path)

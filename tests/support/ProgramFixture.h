@@ -3,12 +3,14 @@
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "curve/CurveParameters.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -23,34 +25,44 @@
 class QAbstractButton;
 class QLineEdit;
 
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace oszibel::testing {
 
-// Each test works in a folder of its own: the picture window writes "temp.txt" into the working
-// directory, and ctest runs tests side by side.
+// Each test works in a folder of its own, which is also its cache home: the picture window
+// writes "temp.txt" into the program's cache folder, and ctest runs tests side by side.
 class ScopedWorkingFolder
 {
 public:
     ScopedWorkingFolder()
         : m_previous(QDir::currentPath())
+        , m_previousCacheHome(qgetenv("XDG_CACHE_HOME"))
+        , m_hadCacheHome(qEnvironmentVariableIsSet("XDG_CACHE_HOME"))
     {
         QDir::setCurrent(m_folder.path());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome()));
     }
-    ~ScopedWorkingFolder() { QDir::setCurrent(m_previous); }
+    ~ScopedWorkingFolder()
+    {
+        QDir::setCurrent(m_previous);
+        if (m_hadCacheHome)
+            qputenv("XDG_CACHE_HOME", m_previousCacheHome);
+        else
+            qunsetenv("XDG_CACHE_HOME");
+    }
     ScopedWorkingFolder(const ScopedWorkingFolder &) = delete;
     ScopedWorkingFolder &operator=(const ScopedWorkingFolder &) = delete;
 
     QString path() const { return m_folder.path(); }
     QString filePath(const QString &name) const { return m_folder.filePath(name); }
+    // Not made here: the program makes its folder in it when it needs one.
+    QString cacheHome() const { return m_folder.filePath(QStringLiteral("cache")); }
+    // Where the picture window writes its point file.
+    QString pointFile() const { return cacheHome() + QStringLiteral("/oszibel/temp.txt"); }
 
 private:
     QTemporaryDir m_folder;
     QString m_previous;
+    QByteArray m_previousCacheHome;
+    bool m_hadCacheHome;
 };
 
 struct ProgramSetup
@@ -95,6 +107,8 @@ public:
 
     // A name in the working folder of this program.
     QString folderPath(const char *name) const;
+    // The picture window's point file, in the cache folder the program uses now.
+    static QString pointFile();
     // The file's bytes; empty when it cannot be read.
     static std::string fileBytes(const QString &path);
 

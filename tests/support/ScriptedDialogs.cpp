@@ -1,6 +1,6 @@
 #include "tests/support/ScriptedDialogs.h"
 
-#include <QApplication>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +34,8 @@ ScriptedDialogs::~ScriptedDialogs()
         << m_fileAnswers.size() << " scripted file name answer(s) were never asked for";
     EXPECT_TRUE(m_progressStops.empty())
         << m_progressStops.size() << " scripted stop(s) of a progress dialog never came";
+    EXPECT_TRUE(m_replaceAnswers.empty())
+        << m_replaceAnswers.size() << " scripted replace answer(s) were never asked for";
 }
 
 void ScriptedDialogs::clearRecords()
@@ -43,6 +45,7 @@ void ScriptedDialogs::clearRecords()
     m_fileDialogs.clear();
     m_webAddresses.clear();
     m_progressDialogs->clear();
+    m_replaceQuestions.clear();
 }
 
 void ScriptedDialogs::tell(const QString &what)
@@ -53,8 +56,7 @@ void ScriptedDialogs::tell(const QString &what)
 
 void ScriptedDialogs::errorBox(const QString &message)
 {
-    m_boxes.push_back(
-        {Box::Kind::Error, message + QLatin1Char('.'), QApplication::applicationDisplayName()});
+    m_boxes.push_back({Box::Kind::Error, message + QLatin1Char('.'), applicationTitle()});
     tell(QStringLiteral("error box"));
 }
 
@@ -82,17 +84,31 @@ std::optional<QString> ScriptedDialogs::fileName(FileMode mode, const QString &f
 {
     m_fileDialogs.push_back({mode, filter, initialName});
     tell(QStringLiteral("file dialog"));
-    if (m_fileAnswers.empty()) {
-        ADD_FAILURE() << "A file dialog (" << modeName(mode)
-                      << ") opened without a scripted answer (cancelled)";
-        return std::nullopt;
+    for (;;) {
+        if (m_fileAnswers.empty()) {
+            ADD_FAILURE() << "A file dialog (" << modeName(mode)
+                          << ") opened without a scripted answer (cancelled)";
+            return std::nullopt;
+        }
+        const std::optional<QString> answer = m_fileAnswers.front();
+        m_fileAnswers.pop_front();
+        if (!answer)
+            return std::nullopt;
+        const QFileInfo file(*answer);
+        if (mode == FileMode::Open || !file.exists() || file.isDir())
+            return answer;
+        m_replaceQuestions.push_back(*answer);
+        tell(QStringLiteral("replace question"));
+        if (m_replaceAnswers.empty()) {
+            ADD_FAILURE() << "The question before replacing " << answer->toStdString()
+                          << " came without a scripted answer (no)";
+        } else {
+            const bool replace = m_replaceAnswers.front();
+            m_replaceAnswers.pop_front();
+            if (replace)
+                return answer;
+        }
     }
-    const bool confirmed = m_fileAnswers.front().has_value();
-    const QString name = confirmed ? *m_fileAnswers.front() : QString();
-    m_fileAnswers.pop_front();
-    if (!confirmed)
-        return std::nullopt;
-    return name;
 }
 
 void ScriptedDialogs::openWebAddress(const QString &address)

@@ -17,6 +17,9 @@ namespace oszibel::testing {
 // The dialogs of a test: answers are queued beforehand and used in order, every box and
 // dialog is recorded with exactly what it showed. A dialog without a queued answer, and an
 // answer left over when the object goes, fail the running test.
+// A save dialog confirmed with the name of a file that exists asks, as Qt's file dialog does,
+// whether to replace it: it takes the next queued replace answer, and after "no" the next
+// file name answer, as the user would type another name into the dialog that is still open.
 class ScriptedDialogs : public Dialogs
 {
 public:
@@ -57,6 +60,8 @@ public:
     // The next progress dialog's stop button is pressed when the work reports `done`; without
     // this the work runs to its end.
     void stopProgressAt(std::int64_t done) { m_progressStops.push_back(done); }
+    void replaceExistingFile() { m_replaceAnswers.push_back(true); }
+    void keepExistingFile() { m_replaceAnswers.push_back(false); }
 
     const std::vector<Box> &boxes() const { return m_boxes; }
     // The colour each colour dialog opened with.
@@ -64,16 +69,19 @@ public:
     const std::vector<FileRequest> &fileDialogs() const { return m_fileDialogs; }
     const std::vector<QString> &webAddresses() const { return m_webAddresses; }
     const std::vector<ProgressRecord> &progressDialogs() const { return *m_progressDialogs; }
+    // The files each question before replacing one named.
+    const std::vector<QString> &replaceQuestions() const { return m_replaceQuestions; }
     std::size_t pendingAnswers() const
     {
-        return m_colorAnswers.size() + m_fileAnswers.size() + m_progressStops.size();
+        return m_colorAnswers.size() + m_fileAnswers.size() + m_progressStops.size()
+            + m_replaceAnswers.size();
     }
 
     // Forgets what was shown (not the queued answers).
     void clearRecords();
 
-    // Told "error box", "message box", "colour dialog", "file dialog" or "web address"
-    // whenever one opens, so that a test can put it into its own record of events.
+    // Told "error box", "message box", "colour dialog", "file dialog", "replace question" or
+    // "web address" whenever one opens, so that a test can put it into its own record of events.
     std::function<void(const QString &what)> onShow;
 
     void errorBox(const QString &message) override;
@@ -89,6 +97,7 @@ private:
 
     std::deque<std::optional<Color>> m_colorAnswers;
     std::deque<std::optional<QString>> m_fileAnswers;
+    std::deque<bool> m_replaceAnswers;
     std::vector<Box> m_boxes;
     std::vector<Color> m_colorDialogs;
     std::vector<FileRequest> m_fileDialogs;
@@ -97,6 +106,7 @@ private:
     // Shared with the dialogs handed out, which may outlive a cleared record.
     std::shared_ptr<std::vector<ProgressRecord>> m_progressDialogs
         = std::make_shared<std::vector<ProgressRecord>>();
+    std::vector<QString> m_replaceQuestions;
 };
 
 // Readable failure messages in tests.

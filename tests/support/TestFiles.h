@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
@@ -108,6 +109,17 @@ inline void becomeUnprivileged()
 inline void openToEveryone(const std::filesystem::path &folder)
 {
     std::filesystem::permissions(folder, std::filesystem::perms::all);
+}
+
+// Whether folder's file system can hold a file without a name (O_TMPFILE), asked of the
+// system directly rather than of the code under test.
+inline bool hasUnnamedFiles(const std::filesystem::path &folder)
+{
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 } // namespace oszibel::testing

@@ -207,11 +207,19 @@ TEST_F(ValueFileDiskTest, AFailedLoadChangesNothing)
     // that an older reader would half apply.
     std::string badColor = good;
     badColor.replace(badColor.find("clRed"), 5, "clRot");
+    // The same file saved as UTF-16 by an editor: every other byte a NUL, which the message
+    // shows as a code rather than ending there.
+    std::string utf16 = "\xFF\xFE";
+    for (const char byte : good) {
+        utf16 += byte;
+        utf16 += '\0';
+    }
     const Case cases[] = {
         {"line 13 does not convert", badColor, "'clRot' is not a valid integer value"},
         {"file ends after line 5", good.substr(0, good.find("3,5")),
          "'' is not a valid floating point value"},
         {"no value file", "GIF89a\x01\x02\x03", "'' is not a valid integer value"},
+        {"UTF-16", utf16, "'\\x002\\x000\\x000\\x000\\x00\\x00' is not a valid integer value"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -382,7 +382,8 @@ TEST(ValueFileFormat, TheFirstFailingLineIsReported)
         {"file ends after line 5", crlfLines(first5), message("", "floating point")},
         {"file ends after line 1", "Sinus\r\n", message("", "integer")},
         {"not a value file at all", "\x89PNG\r\n\x1A\n", message("", "integer")},
-        {"binary line 2", "x\r\n\x01\xFF\r\n", message("\x01\xC3\xBF", "integer")},
+        // The control byte as its code, the other one as the character it is in Windows-1252.
+        {"binary line 2", "x\r\n\x01\xFF\r\n", message("\\x01\xC3\xBF", "integer")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,123 @@
+// What the windows' two largest jobs hold in memory, for bench/window_memory.py:
+//   window_memory audio RUNS LOOPS   "Audio" RUNS times, the "Sinus" panel's Loops at LOOPS
+//   window_memory bild LOOPS         "Bild" once, a "Lissajou" figure in lines of LOOPS points
+// After each run it prints "run N rss_kib K" (the resident memory then), at the end
+// "peak_kib P" (the most it ever held). The program is the real one with its windows offscreen,
+// a sound player whose sounds are over at once and dialogs that only report errors; the point
+// file goes where the program puts it, into $XDG_CACHE_HOME.
+#include "app/Program.h"
+#include "app/TForm1.h"
+#include "app/TForm3.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/sound/SoundPlayer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace oszibel;
+
+class SilentPlayer : public SoundPlayer
+{
+public:
+    void playWave(std::span<const std::uint8_t>) override { }
+};
+
+// Nothing asks the user anything here; an error box would mean the run went wrong.
+class ReportingDialogs : public Dialogs
+{
+public:
+    void errorBox(const QString &message) override
+    {
+        std::fprintf(stderr, "error box: %s\n", qPrintable(message));
+        failed = true;
+    }
+    void messageBox(const QString &text, const QString &) override { errorBox(text); }
+    std::optional<Color> chooseColor(Color) override { return std::nullopt; }
+    std::optional<QString> fileName(FileMode, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    void openWebAddress(const QString &) override { }
+    // No film is saved here; a piece of work that asks runs to its end.
+    std::unique_ptr<Progress> progress(const QString &, std::int64_t) override
+    {
+        struct RunToTheEnd : Progress
+        {
+            bool report(std::int64_t) override { return true; }
+        };
+        return std::make_unique<RunToTheEnd>();
+    }
+
+    bool failed = false;
+};
+
+// A line of /proc/self/status, in KiB.
+long statusKib(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t length = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
+            return std::stol(line.substr(length + 1));
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    const bool audio = arguments.size() == 4 && arguments[1] == QLatin1String("audio");
+    const bool bild = arguments.size() == 3 && arguments[1] == QLatin1String("bild");
+    if (!audio && !bild) {
+        std::fprintf(stderr, "window_memory audio RUNS LOOPS | window_memory bild LOOPS\n");
+        return 2;
+    }
+    const int runs = audio ? arguments[2].toInt() : 1;
+    const QString loops = arguments.back();
+
+    ReportingDialogs dialogs;
+    SilentPlayer player;
+    Program program(dialogs, player, QStringLiteral(","));
+    TForm1 &form = *program.Form1;
+    form.show();
+    // Lines: a recording of the drawing would keep a point for every one of them.
+    form.ComboBox1->setCurrentText(audio ? QStringLiteral("Sinus") : QStringLiteral("Lissajou"));
+    form.ComboBox1Change();
+    (audio ? form.Edit2 : form.Edit32)->setText(loops);
+    form.CheckBox4->setChecked(bild);
+    std::printf("start rss_kib %ld\n", statusKib("VmRSS"));
+    for (int run = 1; run <= runs; ++run) {
+        QElapsedTimer time;
+        time.start();
+        if (audio) {
+            form.SpeedButton8Click();
+            // The window hides itself once the sound is over.
+            while (program.Form3->isVisible())
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+        } else {
+            form.SpeedButton3Click();
+        }
+        QApplication::processEvents();
+        std::printf("run %d rss_kib %ld seconds %.2f\n", run, statusKib("VmRSS"),
+                    static_cast<double>(time.elapsed()) / 1000.0);
+        std::fflush(stdout);
+    }
+    std::printf("peak_kib %ld\n", statusKib("VmHWM"));
+    return dialogs.failed ? 1 : 0;
+}

@@ -1,0 +1,127 @@
+#!/bin/sh
+# Usage: check_session.sh PROGRAM
+# Runs the program as a user would meet it on a small laptop screen (1366 x 768) under a real
+# window manager (Openbox on a private Xvfb), in an English session, at Qt's scale factors 1
+# and 2, and checks with the X tools what the user would see: the windows' class, by which task
+# bars group them under the desktop entry; the save dialog in German; and the picture window,
+# larger than the screen, opened whole on it with its title bar. A missing tool skips the check
+# (status 77, which ctest shows as skipped).
+set -eu
+program=$1
+width=1366
+height=768
+
+for tool in Xvfb openbox xdotool xprop xwininfo; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed, so the desktop session is not checked (scripts/setup.sh installs it)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+pids=""
+cleanup() {
+    # Only the processes started here, newest first.
+    for pid in $pids; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$work/display" \
+    >/dev/null 2>&1 &
+pids="$!"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
+openbox >/dev/null 2>&1 &
+pids="$! $pids"
+sleep 1
+
+# The window's frame as the window manager draws it: left top right bottom, on the screen.
+# (xwininfo, not xdotool, whose position of a framed window is off by the frame.)
+frame_of() {
+    geometry=$(xwininfo -id "$1")
+    x=$(printf '%s\n' "$geometry" | sed -n 's/^ *Absolute upper-left X: *//p')
+    y=$(printf '%s\n' "$geometry" | sed -n 's/^ *Absolute upper-left Y: *//p')
+    w=$(printf '%s\n' "$geometry" | sed -n 's/^ *Width: *//p')
+    h=$(printf '%s\n' "$geometry" | sed -n 's/^ *Height: *//p')
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+    left=$(printf '%s' "$extents" | cut -d, -f1)
+    right=$(printf '%s' "$extents" | cut -d, -f2)
+    top=$(printf '%s' "$extents" | cut -d, -f3)
+    bottom=$(printf '%s' "$extents" | cut -d, -f4)
+    echo "$((x - left)) $((y - top)) $((x + w + right)) $((y + h + bottom))"
+}
+
+on_screen() {
+    label=$1
+    set -- $(frame_of "$2")
+    if [ "$1" -lt 0 ] || [ "$2" -lt 0 ] || [ "$3" -gt "$width" ] || [ "$4" -gt "$height" ]; then
+        fail "$label: the frame runs from $1,$2 to $3,$4, off the ${width}x${height} screen"
+    fi
+}
+
+find_window() {
+    timeout 10 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
+
+wait_gone() {
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "the window '$1' did not close"
+}
+
+for scale in 1 2; do
+    env -u QT_QPA_PLATFORM LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE= QT_SCALE_FACTOR=$scale \
+        "$program" >"$work/program.log" 2>&1 &
+    program_pid=$!
+    pids="$program_pid $pids"
+    control=$(timeout 30 xdotool search --sync --onlyvisible --name '^Oszibel ' 2>/dev/null | head -n 1)
+    if [ -z "$control" ]; then
+        fail "scale $scale: the control window did not appear: $(cat "$work/program.log")"
+        continue
+    fi
+
+    class=$(xprop -id "$control" WM_CLASS | sed 's/^[^=]*= //')
+    [ "$class" = '"oszibel", "de.oszibel.Oszibel"' ] || fail "scale $scale: WM_CLASS is $class"
+    on_screen "scale $scale: control window" "$control"
+
+    xdotool windowactivate --sync "$control"
+    xdotool key ctrl+s
+    dialog=$(find_window '^Speichern unter$')
+    if [ -z "$dialog" ]; then
+        fail "scale $scale: Ctrl+S opened no dialog titled 'Speichern unter'"
+    else
+        xdotool windowactivate --sync "$dialog"
+        xdotool key Escape
+        wait_gone '^Speichern unter$'
+    fi
+
+    # "Lissajou" in the selector, then "Bild" with its key.
+    xdotool windowactivate --sync "$control"
+    xdotool key ctrl+a
+    xdotool type --delay 50 L
+    xdotool key alt+b
+    picture=$(find_window 'von: Art: Lissajou')
+    if [ -z "$picture" ]; then
+        fail "scale $scale: Alt+B opened no picture window"
+    else
+        on_screen "scale $scale: picture window" "$picture"
+    fi
+
+    kill "$program_pid"
+    wait "$program_pid" 2>/dev/null || true
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "On a ${width}x${height} screen at scale 1 and 2 the windows are whole and German."
