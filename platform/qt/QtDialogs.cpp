@@ -21,10 +21,11 @@ namespace {
 class QtProgress : public Dialogs::Progress
 {
 public:
-    QtProgress(const QString &title, const QString &text, std::int64_t total, QWidget *parent)
+    QtProgress(const QString &text, std::int64_t total, QWidget *parent)
         : m_dialog(text, QStringLiteral("Abbrechen"), 0, static_cast<int>(total), parent)
     {
-        m_dialog.setWindowTitle(title);
+        // The program's long title would be cut off over so small a dialog.
+        m_dialog.setWindowTitle(QStringLiteral("Oszibel"));
         m_dialog.setWindowModality(Qt::ApplicationModal);
         m_dialog.setMinimumDuration(0);
         m_dialog.setAutoClose(false);
@@ -176,7 +177,7 @@ void QtDialogs::openWebAddress(const QString &address)
 
 std::unique_ptr<Dialogs::Progress> QtDialogs::progress(const QString &text, std::int64_t total)
 {
-    return std::make_unique<QtProgress>(applicationTitle(), text, total, askingWindow());
+    return std::make_unique<QtProgress>(text, total, askingWindow());
 }
 
 QString QtDialogs::defaultSuffixFor(const QString &qtNameFilter)
