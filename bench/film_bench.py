@@ -15,28 +15,14 @@ import os
 import re
 import statistics
 import tempfile
-import time
+
+from render_process import run
 
 
 def value_file(loops, frequencies, colour="clBlack"):
     lines = ["Lissajou", str(loops), "1", "300", "250", frequencies[0], frequencies[1], "0", "0",
              "1", "1", "1", colour, "", "", "", "true", "false"]
     return "".join(line + "\r\n" for line in lines).encode("cp1252")
-
-
-def run(binary, arguments, folder):
-    start = time.perf_counter()
-    pid = os.fork()
-    if pid == 0:
-        os.chdir(folder)
-        for name in ("QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"):
-            os.environ.pop(name, None)
-        os.execv(binary, [binary] + arguments)
-    _, status, usage = os.wait4(pid, 0)
-    elapsed = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        raise SystemExit(f"render failed: {arguments}")
-    return elapsed, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0  # s, s, MiB
 
 
 def main():

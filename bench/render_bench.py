@@ -17,7 +17,8 @@ import os
 import re
 import statistics
 import tempfile
-import time
+
+from render_process import run
 
 
 def value_file(kind, loops, antialias, frequencies=("1", "1"), pen=1):
@@ -29,21 +30,6 @@ def value_file(kind, loops, antialias, frequencies=("1", "1"), pen=1):
 def load():
     with open("/proc/loadavg", encoding="ascii") as f:
         return "load average " + " ".join(f.read().split()[:3]) + f" on {os.cpu_count()} cores"
-
-
-def run(binary, arguments, folder):
-    start = time.perf_counter()
-    pid = os.fork()
-    if pid == 0:
-        os.chdir(folder)
-        for name in ("QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"):
-            os.environ.pop(name, None)
-        os.execv(binary, [binary] + arguments)
-    _, status, usage = os.wait4(pid, 0)
-    elapsed = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        raise SystemExit(f"render failed: {arguments}")
-    return elapsed, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0  # s, s, MiB
 
 
 def main():
