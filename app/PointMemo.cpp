@@ -120,7 +120,7 @@ void PointMemo::paintEvent(QPaintEvent *)
     const int last = std::min(m_rows - 1, first + viewport()->height() / height);
     for (int row = first; row <= last; ++row) {
         option.text = lineText(row);
-        option.rect = lineRect(row);
+        option.rect = QRect(0, (row - first) * height, viewport()->width(), height);
         style()->drawControl(QStyle::CE_ItemViewItem, &option, &painter, this);
     }
 }

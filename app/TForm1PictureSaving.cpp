@@ -10,8 +10,7 @@
 #include "picture/PictureFile.h"
 #include "picture/VectorPicture.h"
 #include "platform/qt/Dialogs.h"
-
-#include <QFile>
+#include "platform/qt/FileDialog.h"
 
 namespace oszibel {
 
@@ -21,14 +20,9 @@ namespace {
 struct FilmStopped
 { };
 
-std::string filePath(const QString &name)
-{
-    return QFile::encodeName(name).toStdString();
-}
-
 bool namesFilm(const QString &name)
 {
-    return filmFormatFor(filePath(name)).has_value();
+    return filmFormatFor(localFileName(name)).has_value();
 }
 
 // The picture window's curve appearing point by point, 10 s at 30 frames a second, with a
@@ -38,14 +32,14 @@ void saveFilmOfPicture(TForm4 &window, Dialogs &dialogs, const QString &name)
 {
     const PictureRecipe &recipe = window.recipe();
     if (recipe.kind == CurveKind::None || recipe.pointsDrawn <= 0) {
-        saveStillFilm(filePath(name), window.picture());
+        saveStillFilm(localFileName(name), window.picture());
         return;
     }
     const std::int64_t frames
         = FilmTiming::frameCount(FilmTiming::DefaultFps, FilmTiming::DefaultSeconds).value_or(1);
     const auto progress = dialogs.progress(QStringLiteral("Film speichern: ") + name, frames);
     try {
-        saveBuildUpFilm(filePath(name), recipe, [&](std::int64_t frame, std::int64_t) {
+        saveBuildUpFilm(localFileName(name), recipe, [&](std::int64_t frame, std::int64_t) {
             if (!progress->report(frame))
                 throw FilmStopped {};
         });
@@ -68,7 +62,7 @@ void TForm1::SpeedButton5Click()
 {
     if (const auto name = SavePictureDialog1.execute()) {
         if (namesFilm(*name))
-            saveStillFilm(filePath(*name), m_windows.graph->picture());
+            saveStillFilm(localFileName(*name), m_windows.graph->picture());
         else
             savePicture(m_windows.graph->picture(), *name);
     }

@@ -3,6 +3,7 @@
 #include "app/CurveSession.h"
 #include "app/TForm1Panels.h"
 #include "curve/TextConversions.h"
+#include "platform/qt/FileDialog.h"
 #include "values/ValueFile.h"
 
 #include <QCheckBox>
@@ -10,15 +11,6 @@
 #include <QLineEdit>
 
 namespace oszibel {
-
-namespace {
-
-std::string localFileName(const QString &name)
-{
-    return QFile::encodeName(name).toStdString();
-}
-
-} // namespace
 
 // "Werte speichern": the parameter set as the refresh leaves it, whatever the selector shows.
 void TForm1::SpeedButton4Click()

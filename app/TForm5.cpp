@@ -7,8 +7,6 @@
 #include "platform/qt/BusyCursor.h"
 #include "platform/qt/FileDialog.h"
 
-#include <QFile>
-
 namespace oszibel {
 
 TForm5::TForm5(CurveSession &session)
@@ -29,7 +27,7 @@ void TForm5::FormShow()
         return;
     BusyCursor busy;
     // Written whole or not at all: a failure leaves no half-written file behind.
-    const std::string name = waveFileName(QFile::encodeName(*chosen).toStdString());
+    const std::string name = waveFileName(localFileName(*chosen));
     writeFileAtomically(name, image.text());
 }
 

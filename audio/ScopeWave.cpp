@@ -144,11 +144,15 @@ void ScopeWave::writeTo(const std::function<void(std::string_view)> &write,
     std::size_t filled = 0;
     std::uint64_t written = 0;
     const auto flush = [&] {
-        if (filled > 0)
-            write({reinterpret_cast<const char *>(block.data()), filled});
+        if (filled == 0)
+            return;
+        write({reinterpret_cast<const char *>(block.data()), filled});
+        // A kept round is asked for once, so only its frames come here.
+        if (keepRound)
+            round.insert(round.end(), block.data(), block.data() + filled);
         filled = 0;
     };
-    while (written < m_frames && round.empty()) {
+    do {
         std::uint64_t given = 0;
         points([&](const ScopePoint &point) {
             ++given;
@@ -158,9 +162,6 @@ void ScopeWave::writeTo(const std::function<void(std::string_view)> &write,
             FieldWriter field(block.data() + filled);
             field.u16(static_cast<std::uint16_t>(left(point)));
             field.u16(static_cast<std::uint16_t>(right(point)));
-            if (keepRound)
-                round.insert(round.end(), block.data() + filled,
-                             block.data() + filled + BytesPerFrame);
             filled += BytesPerFrame;
             ++written;
             if (filled == block.size())
@@ -169,7 +170,7 @@ void ScopeWave::writeTo(const std::function<void(std::string_view)> &write,
         if (given != m_points)
             throw ProgramError("The curve gave " + std::to_string(given) + " points instead of "
                                + std::to_string(m_points) + " when computed again");
-    }
+    } while (written < m_frames && !keepRound);
     flush();
     // The kept round, from where the frames stand in it, in pieces of at most a block.
     std::uint64_t remaining = (m_frames - written) * BytesPerFrame;

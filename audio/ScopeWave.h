@@ -78,7 +78,8 @@ public:
     // Hands each point, in order, to the function it is given.
     using PointSource = std::function<void(const std::function<void(const ScopePoint &)> &)>;
 
-    // Hands the whole file to write, header first, in pieces of a bounded size. The source is
+    // Hands the whole file to write: the header as one piece, then pieces of a bounded size
+    // that each hold whole frames, so that a reader can take them frame by frame. The source is
     // asked once per round it has to give; rounds of up to keptRoundBytes of frames are asked
     // for once and repeated. A source that gives another number of points than the wave was
     // made for is a ProgramError.

@@ -22,7 +22,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <functional>
 #include <future>
@@ -132,6 +131,18 @@ void computePoints(CurveKind kind, const ValueFileContent &content, const Render
     });
 }
 
+// The points again, in order, as the scope sound asks for them.
+ScopeWave::PointSource scopePoints(CurveKind kind, const ValueFileContent &content,
+                                   const RenderRequest &request, const ComputeSharing &sharing)
+{
+    return
+        [kind, &content, &request, &sharing](const std::function<void(const ScopePoint &)> &each) {
+            computePoints(kind, content, request, sharing, [&each](std::int64_t x, std::int64_t y) {
+                each({x, y});
+            });
+        };
+}
+
 // The picture window's picture, its point file and the oscilloscope sound. One pass over the
 // picture's points draws them as they are computed, rather than reading them back from a point
 // file, and writes the point file (only for --points) and a vector picture as it goes, each
@@ -220,12 +231,7 @@ void renderPicture(CurveKind kind, const ValueFileContent &content, const Render
             const ScopeWave wave(static_cast<std::uint64_t>(pointCount), request.scopeRate,
                                  scopeFrames, scopeLargest);
             wave.writeTo([&output](std::string_view bytes) { output.file->write(bytes); },
-                         [&](const std::function<void(const ScopePoint &)> &each) {
-                             computePoints(kind, content, request, sharing,
-                                           [&each](std::int64_t x, std::int64_t y) {
-                                               each({x, y});
-                                           });
-                         });
+                         scopePoints(kind, content, request, sharing));
         });
         outputs.push_back(std::move(output));
     }
@@ -256,28 +262,21 @@ private:
 };
 
 // Hands the samples of the scope sound to the film, frame by frame, exactly as the --scope file
-// of the same rate and length holds them: the wave's own bytes after its header.
+// of the same rate and length holds them: the wave's own frames after its header.
 void playScopeSound(const ScopeWave &wave, const ScopeWave::PointSource &points, ScopeFilm &film)
 {
-    std::uint64_t skipped = 0;
-    std::array<std::uint8_t, ScopeWave::BytesPerFrame> frame {};
-    std::size_t inFrame = 0;
+    bool header = true;
     wave.writeTo(
         [&](std::string_view bytes) {
-            for (const char byte : bytes) {
-                if (skipped < ScopeWave::HeaderSize) {
-                    ++skipped;
-                    continue;
-                }
-                frame[inFrame++] = static_cast<std::uint8_t>(byte);
-                if (inFrame < frame.size())
-                    continue;
-                inFrame = 0;
-                const auto sample = [&](std::size_t at) {
-                    return static_cast<std::int16_t>(frame[at] | (frame[at + 1] << 8));
-                };
-                film.addSample(sample(0), sample(2));
-            }
+            if (std::exchange(header, false))
+                return;
+            const auto *data = reinterpret_cast<const std::uint8_t *>(bytes.data());
+            const auto sample = [](const std::uint8_t *at) {
+                return static_cast<std::int16_t>(at[0] | (at[1] << 8));
+            };
+            for (std::size_t at = 0; at + ScopeWave::BytesPerFrame <= bytes.size();
+                 at += ScopeWave::BytesPerFrame)
+                film.addSample(sample(data + at), sample(data + at + 2));
         },
         points);
 }
@@ -310,7 +309,7 @@ void renderFilm(CurveKind kind, const ValueFileContent &content, const RenderReq
     settings.palette = scope ? ScopeFilm::palette(pen) : buildUpPalette(pen);
     if (scope) {
         settings.soundRate = request.scopeRate;
-        settings.padding = ScopeFilm::palette(pen).colors().front(); // its black
+        settings.padding = settings.palette.colors().front(); // its black
     }
     Output output = prepareOutput(path);
     std::optional<FilmEncoder> encoder;
@@ -329,15 +328,7 @@ void renderFilm(CurveKind kind, const ValueFileContent &content, const RenderReq
         if (pointCount > 0) {
             const std::uint64_t sound = FilmTiming::soundFrames(request.scopeRate, seconds);
             const ScopeWave wave(pointCount, request.scopeRate, sound, largest);
-            playScopeSound(
-                wave,
-                [&](const std::function<void(const ScopePoint &)> &each) {
-                    computePoints(kind, content, request, sharing,
-                                  [&each](std::int64_t x, std::int64_t y) {
-                                      each({x, y});
-                                  });
-                },
-                *film);
+            playScopeSound(wave, scopePoints(kind, content, request, sharing), *film);
         }
         workOnFile(path, [&] { film->finish(); });
     } else {

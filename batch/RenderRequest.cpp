@@ -329,18 +329,15 @@ CommandLineRequest parseRender(const std::vector<std::string_view> &arguments)
                 return *filmError;
             continue;
         }
-        bool known = false;
+        // Only the outputs are left: every other name was refused as unknown above.
         for (const OutputOption &output : OutputOptions) {
             if (option.name != output.name)
                 continue;
-            known = true;
             if (request.*output.target)
                 return UsageError {"Die Option " + std::string(option.name)
                                    + " ist doppelt angegeben"};
             request.*output.target = std::string(value);
         }
-        if (!known)
-            return UsageError {"Unbekannte Option: " + std::string(option.name)};
     }
     if (!haveValueFile)
         return UsageError {"Keine Wertedatei angegeben"};

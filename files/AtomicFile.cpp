@@ -16,6 +16,7 @@
 #include <system_error>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace oszibel {
 
@@ -456,9 +457,15 @@ void PendingFile::commitTogether(std::span<PendingFile *const> files)
             fail(state.givenPath, error);
         }
     }
+    // Outputs side by side share their folder, which needs its names made lasting once.
+    std::vector<std::string> synced;
     for (PendingFile *file : files) {
         file->m_state->dropOld();
-        syncFolder(file->m_state->folder);
+        const std::string &folder = file->m_state->folder;
+        if (std::find(synced.begin(), synced.end(), folder) == synced.end()) {
+            syncFolder(folder);
+            synced.push_back(folder);
+        }
     }
 }
 

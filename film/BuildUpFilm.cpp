@@ -18,8 +18,6 @@ void writeBuildUpFilm(CurveKind kind, CurveParameters parameters, FilmSink &sink
                       const std::function<void(std::int64_t frame)> &frameDone,
                       const ComputeSharing &sharing, std::optional<std::int64_t> firstPoints)
 {
-    struct AllPointsDrawn
-    { };
     const std::int64_t points
         = std::min(picturePointCount(kind, parameters), firstPoints.value_or(INT64_MAX));
     Canvas canvas(width, height);
@@ -39,13 +37,9 @@ void writeBuildUpFilm(CurveKind kind, CurveParameters parameters, FilmSink &sink
     // Each point is seen just before it is drawn: the canvas then holds the ones before it.
     targets.point = [&](std::int64_t, std::int64_t) {
         framesUpTo(drawn);
-        if (drawn == points)
-            throw AllPointsDrawn {};
         ++drawn;
     };
-    try {
-        computePictureDirectly(kind, parameters, std::nullopt, targets, sharing);
-    } catch (const AllPointsDrawn &) { }
+    computePictureDirectly(kind, parameters, std::nullopt, targets, sharing, firstPoints);
     framesUpTo(drawn);
 }
 

@@ -231,16 +231,11 @@ void drawPictureAgain(const PictureRecipe &recipe, VectorPicture &drawing)
 {
     if (recipe.kind == CurveKind::None || recipe.pointsDrawn <= 0)
         return;
+    // The points drawn the first time were all read back as 32-bit values, so none of them
+    // fails here.
     CurveParameters parameters = recipe.parameters;
-    const PictureCounter counter = PictureCounter::start(parameters);
-    PointPainter painter(recipe.kind, parameters, counter, PictureTargets {nullptr, &drawing, {}});
-    // The points drawn the first time were all read back as 32-bit values.
-    computeInOrder<PicturePoint>(std::min(recipe.pointsDrawn, counter.count()),
-                                 pointAtIndex(recipe.kind, parameters, counter),
-                                 [&](std::int64_t, const PicturePoint &point) {
-                                     painter.paint(static_cast<std::int32_t>(point.x),
-                                                   static_cast<std::int32_t>(point.y));
-                                 });
+    computePictureDirectly(recipe.kind, parameters, std::nullopt,
+                           PictureTargets {nullptr, &drawing, {}}, {}, recipe.pointsDrawn);
 }
 
 void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
@@ -253,7 +248,7 @@ void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
 
 void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
                             std::optional<int> pointFile, const PictureTargets &targets,
-                            const ComputeSharing &sharing)
+                            const ComputeSharing &sharing, std::optional<std::int64_t> firstPoints)
 {
     const PictureCounter counter = PictureCounter::start(parameters);
     std::optional<PointFileWriter> writer;
@@ -266,7 +261,8 @@ void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
         const bool readsPointsBack = writer || painter.drawsAnything();
         bool unreadable = false;
         computeInOrder<PicturePoint>(
-            counter.count(), pointAtIndex(kind, parameters, counter),
+            std::min(counter.count(), firstPoints.value_or(counter.count())),
+            pointAtIndex(kind, parameters, counter),
             [&](std::int64_t, const PicturePoint &point) {
                 if (writer) {
                     writer->writeLine(point.x);

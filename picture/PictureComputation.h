@@ -89,13 +89,15 @@ void drawPictureAgain(const PictureRecipe &recipe, VectorPicture &drawing);
 // error: an error of the writing pass still comes before a point beyond 32 bits, which reading
 // back could not take, however much earlier that point is. After a failure the canvas holds
 // whatever was drawn up to it. A point beyond 32 bits is no error when there is nothing to
-// draw and no point file, only points to see.
+// draw and no point file, only points to see. With firstPoints, the curve ends after that many
+// points, as a picture whose computing was stopped does.
 void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
                             std::optional<int> pointFile, Canvas &canvas,
                             const ComputeSharing &sharing = {});
 void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
                             std::optional<int> pointFile, const PictureTargets &targets,
-                            const ComputeSharing &sharing = {});
+                            const ComputeSharing &sharing = {},
+                            std::optional<std::int64_t> firstPoints = std::nullopt);
 
 // How many points the picture's counter loop gives for these parameters (0 for no kind),
 // without computing them; the parameters are left as they are. Throws StepError as the

@@ -1,10 +1,16 @@
 #include "platform/qt/FileDialog.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <utility>
 
 namespace oszibel {
+
+std::string localFileName(const QString &name)
+{
+    return QFile::encodeName(name).toStdString();
+}
 
 FileDialog::FileDialog(Dialogs &dialogs, Dialogs::FileMode mode, QString classicFilter)
     : m_dialogs(dialogs)

@@ -5,8 +5,12 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 namespace oszibel {
+
+// A name the dialog gave, as the bytes the file system knows it by.
+std::string localFileName(const QString &name);
 
 // One file dialog component of a window: its mode and filter are fixed when it is created,
 // and every run offers the name of the last confirmed run (empty at first).

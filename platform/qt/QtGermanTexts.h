@@ -18,8 +18,6 @@ public:
     QtGermanTexts(const QtGermanTexts &) = delete;
     QtGermanTexts &operator=(const QtGermanTexts &) = delete;
 
-    bool loaded() const { return m_loaded; }
-
 private:
     QTranslator m_translator;
     bool m_loaded = false;
