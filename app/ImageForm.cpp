@@ -1,8 +1,8 @@
 #include "app/ImageForm.h"
 
 #include "app/CurveSession.h"
+#include "computation/RunningValuesCaption.h"
 #include "picture/PictureSize.h"
-#include "picture/RunningValuesCaption.h"
 
 #include <QPainter>
 #include <QScrollArea>

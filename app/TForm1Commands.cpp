@@ -9,8 +9,8 @@
 #include "app/TForm3.h"
 #include "app/TForm4.h"
 #include "app/TForm5.h"
+#include "computation/RunningValuesCaption.h"
 #include "curve/CurveKind.h"
-#include "picture/RunningValuesCaption.h"
 
 #include <QComboBox>
 

@@ -1,8 +1,8 @@
 #include "app/TForm2.h"
 
 #include "app/CurveSession.h"
+#include "computation/RunningValuesCaption.h"
 #include "curve/TextConversions.h"
-#include "picture/RunningValuesCaption.h"
 #include "platform/qt/EventEdge.h"
 
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ImageForm.h"
-#include "picture/GraphAnimation.h"
+#include "computation/GraphAnimation.h"
 
 class QTimer;
 

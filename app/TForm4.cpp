@@ -1,10 +1,10 @@
 #include "app/TForm4.h"
 
 #include "app/CurveSession.h"
+#include "computation/PictureComputation.h"
+#include "computation/RunningValuesCaption.h"
 #include "curve/TextConversions.h"
 #include "files/CacheFolder.h"
-#include "picture/PictureComputation.h"
-#include "picture/RunningValuesCaption.h"
 #include "platform/qt/BusyCursor.h"
 
 #include <QCloseEvent>

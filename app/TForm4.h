@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ImageForm.h"
-#include "picture/PictureComputation.h"
+#include "computation/PictureComputation.h"
 
 #include <stop_token>
 

@@ -3,6 +3,7 @@
 #include "audio/AudioGeneration.h"
 #include "audio/ScopeWave.h"
 #include "batch/RenderRequest.h"
+#include "computation/PictureComputation.h"
 #include "curve/CurveKind.h"
 #include "curve/Errors.h"
 #include "files/AtomicFile.h"
@@ -12,9 +13,8 @@
 #include "film/FilmFormat.h"
 #include "film/ScopeFilm.h"
 #include "picture/Canvas.h"
-#include "picture/PictureComputation.h"
-#include "picture/PictureFile.h"
-#include "picture/VectorPicture.h"
+#include "picturefiles/PictureFile.h"
+#include "picturefiles/VectorPicture.h"
 #include "values/ValueFile.h"
 
 #include <QCoreApplication>

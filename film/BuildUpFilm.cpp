@@ -1,9 +1,9 @@
 #include "film/BuildUpFilm.h"
 
+#include "computation/PictureComputation.h"
 #include "film/FilmSink.h"
 #include "film/FilmTiming.h"
 #include "picture/Canvas.h"
-#include "picture/PictureComputation.h"
 #include "picture/ScreenColor.h"
 
 #include <algorithm>

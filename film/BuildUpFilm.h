@@ -1,10 +1,10 @@
 #pragma once
 
+#include "computation/ComputeInOrder.h"
 #include "curve/Color.h"
 #include "curve/CurveKind.h"
 #include "curve/CurveParameters.h"
 #include "film/FilmPalette.h"
-#include "picture/ComputeInOrder.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "computation/PictureComputation.h"
 #include "film/FilmTiming.h"
-#include "picture/PictureComputation.h"
 
 #include <QImage>
 

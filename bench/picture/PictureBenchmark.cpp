@@ -1,7 +1,7 @@
 // The picture window's whole show work without the window: formulas, point file written and
 // read back, drawing into a 1009 x 753 image. Run with --benchmark_repetitions to get medians.
+#include "computation/PictureComputation.h"
 #include "picture/Canvas.h"
-#include "picture/PictureComputation.h"
 
 #include <benchmark/benchmark.h>
 

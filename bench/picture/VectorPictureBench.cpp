@@ -2,8 +2,8 @@
 // comparison, by Qt's QSvgGenerator and QPdfWriter fed the same lines and squares. A million
 // points of a figure that fills the picture and rarely repeats a point. Run with
 // --benchmark_repetitions to get medians.
-#include "picture/VectorPicture.h"
-#include "picture/VectorPictureFile.h"
+#include "picturefiles/VectorPicture.h"
+#include "picturefiles/VectorPictureFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "film/BuildUpFilm.h"
 
+#include "computation/PictureComputation.h"
 #include "curve/Errors.h"
 #include "picture/Canvas.h"
-#include "picture/PictureComputation.h"
 #include "tests/film/RecordingSink.h"
 #include "tests/support/FilmReader.h"
 #include "tests/support/PanelStartValues.h"

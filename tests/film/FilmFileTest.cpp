@@ -1,8 +1,8 @@
 #include "film/FilmFile.h"
 
+#include "computation/PictureComputation.h"
 #include "curve/Errors.h"
 #include "picture/Canvas.h"
-#include "picture/PictureComputation.h"
 #include "tests/support/FilmReader.h"
 #include "tests/support/PanelStartValues.h"
 #include "tests/support/TestFiles.h"

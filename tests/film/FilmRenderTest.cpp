@@ -1,6 +1,6 @@
+#include "computation/PictureComputation.h"
 #include "curve/CurveKind.h"
 #include "picture/Canvas.h"
-#include "picture/PictureComputation.h"
 #include "tests/support/FilmReader.h"
 #include "values/ValueFile.h"
 

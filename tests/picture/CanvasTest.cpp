@@ -1,6 +1,6 @@
 #include "picture/Canvas.h"
 
-#include "picture/PictureComputation.h"
+#include "computation/PictureComputation.h"
 #include "picture/PixelMapping.h"
 #include "tests/picture/StampingCanvas.h"
 #include "tests/support/Ink.h"

@@ -1,9 +1,9 @@
 #include "tests/picturewindows/PictureWindowFixture.h"
 
 #include "app/TForm4.h"
+#include "computation/RunningValuesCaption.h"
 #include "curve/CounterLoop.h"
 #include "curve/Errors.h"
-#include "picture/RunningValuesCaption.h"
 #include "tests/support/InkComparison.h"
 
 #include <QApplication>

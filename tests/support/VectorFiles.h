@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/VectorPicture.h"
+#include "picturefiles/VectorPicture.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "picture/PictureComputation.h"
+#include "computation/PictureComputation.h"
 
 #include "curve/Errors.h"
 #include "files/InOutError.h"

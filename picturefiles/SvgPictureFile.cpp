@@ -1,4 +1,4 @@
-#include "picture/SvgPictureFile.h"
+#include "picturefiles/SvgPictureFile.h"
 
 #include "curve/Errors.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "computation/ComputeInOrder.h"
 #include "curve/CurveKind.h"
 #include "curve/CurveParameters.h"
-#include "picture/ComputeInOrder.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "picture/ByteOutput.h"
+#include "picturefiles/ByteOutput.h"
 
 #include <utility>
 

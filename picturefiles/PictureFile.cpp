@@ -1,8 +1,8 @@
-#include "picture/PictureFile.h"
+#include "picturefiles/PictureFile.h"
 
 #include "curve/Errors.h"
 #include "files/AtomicFile.h"
-#include "picture/VectorPicture.h"
+#include "picturefiles/VectorPicture.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "picture/PictureComputation.h"
+#include "computation/PictureComputation.h"
 
 #include "curve/Errors.h"
 #include "files/InOutError.h"
 #include "picture/Canvas.h"
-#include "picture/VectorPicture.h"
+#include "picturefiles/VectorPicture.h"
 #include "tests/support/InkComparison.h"
 #include "tests/support/PanelStartValues.h"
 #include "tests/support/TestFiles.h"

@@ -1,7 +1,7 @@
-#include "picture/VectorPictureFile.h"
+#include "picturefiles/VectorPictureFile.h"
 
-#include "picture/PdfPictureFile.h"
-#include "picture/SvgPictureFile.h"
+#include "picturefiles/PdfPictureFile.h"
+#include "picturefiles/SvgPictureFile.h"
 
 #include <utility>
 

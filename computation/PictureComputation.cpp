@@ -1,13 +1,13 @@
-#include "picture/PictureComputation.h"
+#include "computation/PictureComputation.h"
 
+#include "computation/ComputeInOrder.h"
+#include "computation/PointFileReader.h"
+#include "computation/PointFileWriter.h"
 #include "curve/CounterLoop.h"
 #include "files/InOutError.h"
 #include "picture/Canvas.h"
-#include "picture/ComputeInOrder.h"
 #include "picture/PixelMapping.h"
-#include "picture/PointFileReader.h"
-#include "picture/PointFileWriter.h"
-#include "picture/VectorPicture.h"
+#include "picturefiles/VectorPicture.h"
 
 #include <algorithm>
 #include <limits>

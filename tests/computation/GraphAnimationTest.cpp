@@ -1,4 +1,4 @@
-#include "picture/GraphAnimation.h"
+#include "computation/GraphAnimation.h"
 
 #include "curve/Errors.h"
 #include "picture/Canvas.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/VectorPictureFile.h"
+#include "picturefiles/VectorPictureFile.h"
 
 namespace oszibel {
 

@@ -1,4 +1,4 @@
-#include "picture/PointFileReader.h"
+#include "computation/PointFileReader.h"
 
 #include "files/InOutError.h"
 

@@ -1,4 +1,4 @@
-#include "picture/PictureFile.h"
+#include "picturefiles/PictureFile.h"
 
 #include "curve/Errors.h"
 #include "files/AtomicFile.h"

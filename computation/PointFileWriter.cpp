@@ -1,4 +1,4 @@
-#include "picture/PointFileWriter.h"
+#include "computation/PointFileWriter.h"
 
 #include "files/InOutError.h"
 

@@ -1,4 +1,4 @@
-#include "picture/RunningValuesCaption.h"
+#include "computation/RunningValuesCaption.h"
 
 #include "curve/TextConversions.h"
 

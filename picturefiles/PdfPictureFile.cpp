@@ -1,4 +1,4 @@
-#include "picture/PdfPictureFile.h"
+#include "picturefiles/PdfPictureFile.h"
 
 #include <algorithm>
 #include <cstdio>

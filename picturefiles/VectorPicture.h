@@ -1,7 +1,7 @@
 #pragma once
 
 #include "curve/Color.h"
-#include "picture/VectorPictureFile.h"
+#include "picturefiles/VectorPictureFile.h"
 
 #include <QRgb>
 

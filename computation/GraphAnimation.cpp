@@ -1,4 +1,4 @@
-#include "picture/GraphAnimation.h"
+#include "computation/GraphAnimation.h"
 
 #include "curve/CounterLoop.h"
 #include "curve/CurveFormulas.h"

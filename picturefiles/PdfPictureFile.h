@@ -1,7 +1,7 @@
 #pragma once
 
-#include "picture/DeflateStream.h"
-#include "picture/VectorPictureFile.h"
+#include "picturefiles/DeflateStream.h"
+#include "picturefiles/VectorPictureFile.h"
 
 #include <array>
 

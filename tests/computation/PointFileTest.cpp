@@ -1,5 +1,5 @@
-#include "picture/PointFileReader.h"
-#include "picture/PointFileWriter.h"
+#include "computation/PointFileReader.h"
+#include "computation/PointFileWriter.h"
 
 #include "files/InOutError.h"
 #include "tests/support/TestFiles.h"

@@ -1,4 +1,4 @@
-#include "picture/VectorPicture.h"
+#include "picturefiles/VectorPicture.h"
 
 #include "picture/LineClipping.h"
 #include "picture/ScreenColor.h"

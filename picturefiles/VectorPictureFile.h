@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/ByteOutput.h"
+#include "picturefiles/ByteOutput.h"
 
 #include <QImage>
 #include <QRgb>

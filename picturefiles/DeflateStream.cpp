@@ -1,7 +1,7 @@
-#include "picture/DeflateStream.h"
+#include "picturefiles/DeflateStream.h"
 
 #include "curve/Errors.h"
-#include "picture/ByteOutput.h"
+#include "picturefiles/ByteOutput.h"
 
 #include <zlib.h>
 

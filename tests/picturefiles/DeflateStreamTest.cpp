@@ -1,7 +1,7 @@
-#include "picture/DeflateStream.h"
+#include "picturefiles/DeflateStream.h"
 
-#include "picture/ByteOutput.h"
-#include "tests/picture/PdfReading.h"
+#include "picturefiles/ByteOutput.h"
+#include "tests/picturefiles/PdfReading.h"
 
 #include <gtest/gtest.h>
 

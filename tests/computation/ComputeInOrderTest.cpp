@@ -1,4 +1,4 @@
-#include "picture/ComputeInOrder.h"
+#include "computation/ComputeInOrder.h"
 
 #include <gtest/gtest.h>
 
