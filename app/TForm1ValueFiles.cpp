@@ -63,6 +63,7 @@ void TForm1::loadValueFile(const std::string &localName)
         showParametersIn(*panel);
         showPlaceFor(selectorText());
     }
+    publishLiveSet();
 }
 
 void TForm1::showParametersIn(const Panel &panel)
