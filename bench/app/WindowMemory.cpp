@@ -43,6 +43,11 @@ public:
         failed = true;
     }
     void messageBox(const QString &text, const QString &) override { errorBox(text); }
+    bool question(const QString &text, const QString &) override
+    {
+        errorBox(text);
+        return false;
+    }
     std::optional<Color> chooseColor(Color) override { return std::nullopt; }
     std::optional<QString> fileName(FileMode, const QString &, const QString &) override
     {
