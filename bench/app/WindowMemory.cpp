@@ -30,7 +30,7 @@ using namespace oszibel;
 class SilentPlayer : public SoundPlayer
 {
 public:
-    void playWave(std::span<const std::uint8_t>) override { }
+    bool playWave(std::span<const std::uint8_t>) override { return true; }
 };
 
 // Nothing asks the user anything here; an error box would mean the run went wrong.
