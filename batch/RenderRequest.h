@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace oszibel {
@@ -36,7 +37,12 @@ struct RenderRequest
     FilmStyle videoStyle = FilmStyle::BuildUp;
     int videoFps = FilmTiming::DefaultFps;
     double afterglowMilliseconds = FilmTiming::DefaultAfterglowMilliseconds;
+    // The line of progress on a terminal; --quiet turns it off.
+    bool showProgress = true;
 };
+
+// The name of an output that means standard output.
+inline constexpr std::string_view StandardOutputName = "-";
 
 struct HelpRequest
 { };
