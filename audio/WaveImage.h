@@ -56,7 +56,6 @@ public:
     std::string_view text() const;
 
 private:
-
     std::vector<std::uint8_t> m_bytes;
     std::size_t m_entrySize;
     bool m_lissajou;

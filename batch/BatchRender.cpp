@@ -135,9 +135,8 @@ public:
         : m_name(name)
     {
         workOnFile(name, [&] {
-            m_file = name == StandardOutputName
-                ? std::make_unique<OutputFile>(name, STDOUT_FILENO)
-                : std::make_unique<OutputFile>(name);
+            m_file = name == StandardOutputName ? std::make_unique<OutputFile>(name, STDOUT_FILENO)
+                                                : std::make_unique<OutputFile>(name);
         });
     }
 
@@ -164,10 +163,11 @@ struct Outputs
 {
     explicit Outputs(const RenderRequest &request)
     {
-        const auto open = [](std::optional<Output> &output, const std::optional<std::string> &name) {
-            if (name)
-                output.emplace(*name);
-        };
+        const auto open
+            = [](std::optional<Output> &output, const std::optional<std::string> &name) {
+                  if (name)
+                      output.emplace(*name);
+              };
         open(picture, request.picture);
         open(wave, request.wave);
         open(points, request.points);
@@ -218,8 +218,9 @@ ScopeWave::PointSource scopePoints(const Plan &plan, const RenderRequest &reques
                                    const ComputeSharing &sharing)
 {
     return [&plan, &request, &sharing](const std::function<void(const ScopePoint &)> &each) {
-        computePoints(plan, request, sharing,
-                      [&each](std::int64_t x, std::int64_t y) { each({x, y}); });
+        computePoints(plan, request, sharing, [&each](std::int64_t x, std::int64_t y) {
+            each({x, y});
+        });
     };
 }
 
@@ -242,8 +243,8 @@ public:
         const bool stream = output.file().isStream();
         RenderProgress::Count *count = nullptr;
         if (progress.shown())
-            count = &progress.count("Klangpunkte", estimatedAudioPoints(parameters)
-                                                       * (stream ? 2 : 1));
+            count = &progress.count("Klangpunkte",
+                                    estimatedAudioPoints(parameters) * (stream ? 2 : 1));
         m_thread = std::thread([this, &plan, &request, &output, parameters, stream, count] {
             try {
                 const std::function<void()> onPoint = [this, count] {
@@ -263,8 +264,8 @@ public:
                     generateAudio(plan.kind, generated, wave, onPoint);
                     if (!points) {
                         const auto header = wave.header();
-                        output.writeAt(0, {reinterpret_cast<const char *>(header.data()),
-                                           header.size()});
+                        output.writeAt(
+                            0, {reinterpret_cast<const char *>(header.data()), header.size()});
                     }
                 });
             } catch (const SoundNotNeeded &) {
@@ -452,8 +453,8 @@ std::unique_ptr<FilmEncoder> startFilm(const Plan &plan, const RenderRequest &re
     settings.seekable = !output.file().isStream();
     std::unique_ptr<FilmEncoder> encoder;
     workOnFile(output.name(), [&] {
-        encoder = std::make_unique<FilmEncoder>(output.file().descriptor(), output.name(),
-                                                settings);
+        encoder
+            = std::make_unique<FilmEncoder>(output.file().descriptor(), output.name(), settings);
     });
     return encoder;
 }
@@ -548,8 +549,7 @@ constexpr const char *WrittenNote
 
 void render(const RenderRequest &request)
 {
-    RenderProgress progress(request.showProgress && ::isatty(STDERR_FILENO) == 1,
-                            STDERR_FILENO);
+    RenderProgress progress(request.showProgress && ::isatty(STDERR_FILENO) == 1, STDERR_FILENO);
     // An interrupt leaves no half-drawn line of progress behind the shell's prompt.
     if (progress.shown())
         InterruptCleanup::noteBeforeDying("\r\033[K");

@@ -53,9 +53,8 @@ FileIdentity FileIdentity::of(const std::string &path)
     // Where even the folder is missing, the spelling is all there is.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(output.path, error);
-    identity.m_place = (error ? std::filesystem::path(output.path) : absolute)
-                           .lexically_normal()
-                           .string();
+    identity.m_place
+        = (error ? std::filesystem::path(output.path) : absolute).lexically_normal().string();
     return identity;
 }
 

@@ -265,10 +265,9 @@ void FilmEncoder::State::openContainer(const CodecChoice &codecs)
     auto *buffer = static_cast<std::uint8_t *>(av_malloc(OutputBufferSize));
     if (buffer == nullptr)
         fail("Puffer anlegen", AVERROR(ENOMEM));
-    io = settings.seekable ? avio_alloc_context(buffer, OutputBufferSize, 1, &output, nullptr,
-                                                writeOutput, seekOutput)
-                           : avio_alloc_context(buffer, OutputBufferSize, 1, &output, nullptr,
-                                                writeStream, nullptr);
+    io = settings.seekable
+        ? avio_alloc_context(buffer, OutputBufferSize, 1, &output, nullptr, writeOutput, seekOutput)
+        : avio_alloc_context(buffer, OutputBufferSize, 1, &output, nullptr, writeStream, nullptr);
     if (io == nullptr) {
         av_free(buffer);
         fail("Ausgabe anlegen", AVERROR(ENOMEM));
@@ -323,8 +322,7 @@ void FilmEncoder::State::openVideo(const CodecChoice &codecs)
     check(av_frame_get_buffer(videoFrame, 0), "Bild anlegen");
 
     stagingStride = static_cast<std::size_t>(video->width + StagingSpare);
-    staging.assign(stagingStride * static_cast<std::size_t>(video->height + 1),
-                   settings.padding);
+    staging.assign(stagingStride * static_cast<std::size_t>(video->height + 1), settings.padding);
     if (gif)
         return;
     // Qt's RGB32 is 0xffRRGGBB in native byte order, which is FFmpeg's RGB32 too.

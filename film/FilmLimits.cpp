@@ -136,10 +136,9 @@ std::optional<std::string> FilmLimits::refusal(FilmFormat format, int width, int
     if (player.block > 1) {
         const std::uint64_t area = blocks(width, player.block) * blocks(height, player.block);
         if (width > player.side || height > player.side || area > player.area)
-            return tooLarge + "höchstens " + std::to_string(player.side)
-                + " Pixel je Seite und " + grouped(player.area) + " Makroblöcke zu "
-                + std::to_string(player.block) + "x" + std::to_string(player.block)
-                + " Pixeln je Bild (etwa 8192x4352)";
+            return tooLarge + "höchstens " + std::to_string(player.side) + " Pixel je Seite und "
+                + grouped(player.area) + " Makroblöcke zu " + std::to_string(player.block) + "x"
+                + std::to_string(player.block) + " Pixeln je Bild (etwa 8192x4352)";
     } else if (width > player.side || height > player.side
                || static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height)
                    > player.area) {
@@ -151,12 +150,11 @@ std::optional<std::string> FilmLimits::refusal(FilmFormat format, int width, int
     }
     if (memoryNeeded(format, width, height, makerBytesPerPixel, 1) > MemoryBudget) {
         const EncoderMemory encoder = encoderMemory(format);
-        const auto most = static_cast<std::uint64_t>(
-            (static_cast<double>(MemoryBudget) - BaseMemory)
-            / bytesPerPixel(encoder, makerBytesPerPixel, 1));
-        return tooLarge + "der Film bräuchte mehr als "
-            + std::to_string(MemoryBudget >> 30) + " GiB Speicher (höchstens etwa "
-            + grouped(most) + " Pixel je Bild)";
+        const auto most
+            = static_cast<std::uint64_t>((static_cast<double>(MemoryBudget) - BaseMemory)
+                                         / bytesPerPixel(encoder, makerBytesPerPixel, 1));
+        return tooLarge + "der Film bräuchte mehr als " + std::to_string(MemoryBudget >> 30)
+            + " GiB Speicher (höchstens etwa " + grouped(most) + " Pixel je Bild)";
     }
     return std::nullopt;
 }
