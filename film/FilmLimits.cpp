@@ -48,7 +48,7 @@ EncoderMemory encoderMemory(FilmFormat format)
     case FilmFormat::WebM:
         return {70.0, 1.2, 1.5, true};
     case FilmFormat::Gif:
-        return {3.5, 0.0, 1.0, false};
+        return {4.0, 0.0, 1.0, false};
     }
     return {0.0, 0.0, 0.0, false};
 }
