@@ -303,15 +303,31 @@ struct PendingFile::State
         , temporary(folder, waiting)
     { }
 
-    // Puts the file in place of the target: a new target by giving the unnamed file its name,
-    // else by renaming the file over it, first keeping an old target under a hidden name when
-    // a later file could still fail. 0 or the errno; after a failure the target is as it was.
-    int takeName(bool keepOld)
+    // Everything that can be done before the target changes, while an interrupt still only
+    // removes hidden names: the file gets its hidden name, and an old target that a later file's
+    // failure would have to bring back gets a second, hidden link. A new target needs neither:
+    // an unnamed file takes its name directly. 0 or the errno.
+    int prepare(bool keepOld)
     {
         struct stat status
         { };
         const bool exists = ::lstat(target.path.c_str(), &status) == 0;
         if (temporary.isUnnamed() && temporary.isOpen() && !exists) {
+            direct = true;
+            return 0;
+        }
+        if (const int error = temporary.nameAndClose())
+            return error;
+        if (keepOld && exists)
+            return linkOldFile();
+        return 0;
+    }
+
+    // Puts the file in place of the target, the one step that changes it. 0 or the errno;
+    // after a failure the target is as it was.
+    int takeName(bool keepOld)
+    {
+        if (direct) {
             const int error = temporary.linkAs(target.path);
             if (error == 0) {
                 named = true;
@@ -320,11 +336,17 @@ struct PendingFile::State
             // Someone made the target meanwhile: it is replaced as any old one is.
             if (error != EEXIST)
                 return error;
+            if (const int hidden = temporary.nameAndClose())
+                return hidden;
+            if (keepOld) {
+                if (const int kept = linkOldFile())
+                    return kept;
+            }
         }
-        if (const int error = temporary.nameAndClose())
-            return error;
-        if (keepOld && ::lstat(target.path.c_str(), &status) == 0) {
-            if (const int error = keepOldFile())
+        // Without hard links the old file steps aside now, not before: until this moment the
+        // target is untouched.
+        if (moveOldAside) {
+            if (const int error = stepOldAside())
                 return error;
         }
         if (::rename(temporary.path().c_str(), target.path.c_str()) != 0) {
@@ -354,42 +376,67 @@ struct PendingFile::State
             ::unlink(target.path.c_str());
     }
 
-    // Every file is named: the old one is no longer needed.
+    // Every file is named: the old one is no longer needed. The name goes first and the watch
+    // after it, so that an interrupt between the two can at worst try to remove a name that is
+    // already gone.
     void dropOld()
     {
-        if (!keptOld.empty())
-            ::unlink(keptOld.c_str());
-        keptOld.clear();
+        if (keptOld.empty())
+            return;
+        ::unlink(keptOld.c_str());
+        forgetOld();
     }
 
     std::string givenPath;
     Target target;
     std::string folder;
     TemporaryFile temporary;
+    bool direct = false; // a new target that the unnamed file is linked to
     bool named = false;
     std::string keptOld; // the old target's hidden name while a group is being named
+    int keptOldWatch = -1;
+    bool moveOldAside = false; // no hard links here: the old file steps aside when renamed
     bool oldMovedAside = false;
 
 private:
-    int keepOldFile()
+    // A second, hidden link to the old target, which an interrupt may remove: the target keeps
+    // its own. FAT and some network file systems have no hard links: there the old file is to
+    // step aside under a hidden name when the new one takes its place.
+    int linkOldFile()
     {
-        int error = makeHiddenName(folder, keptOld, [this](const char *name) {
+        const InterruptCleanup::Hold hold;
+        const int error = makeHiddenName(folder, keptOld, [this](const char *name) {
             return ::link(target.path.c_str(), name) == 0;
         });
-        // FAT and some network file systems have no hard links: there the old file steps
-        // aside under the hidden name until the new one is in place.
-        if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) {
-            error = makeHiddenName(folder, keptOld, [this](const char *name) {
-                struct stat existing
-                { };
-                if (::lstat(name, &existing) == 0) {
-                    errno = EEXIST;
-                    return false;
-                }
-                return ::rename(target.path.c_str(), name) == 0;
-            });
-            oldMovedAside = error == 0;
+        if (error == 0) {
+            keptOldWatch = InterruptCleanup::watch(keptOld);
+            return 0;
         }
+        keptOld.clear();
+        if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) {
+            moveOldAside = true;
+            return 0;
+        }
+        return error;
+    }
+
+    // Only while interrupts wait: an interrupt now would leave the target missing.
+    int stepOldAside()
+    {
+        struct stat status
+        { };
+        if (::lstat(target.path.c_str(), &status) != 0)
+            return 0;
+        const int error = makeHiddenName(folder, keptOld, [this](const char *name) {
+            struct stat existing
+            { };
+            if (::lstat(name, &existing) == 0) {
+                errno = EEXIST;
+                return false;
+            }
+            return ::rename(target.path.c_str(), name) == 0;
+        });
+        oldMovedAside = error == 0;
         if (error != 0)
             keptOld.clear();
         return error;
@@ -400,8 +447,15 @@ private:
     void putOldBack()
     {
         if (::rename(keptOld.c_str(), target.path.c_str()) == 0)
-            keptOld.clear();
+            forgetOld();
         oldMovedAside = false;
+    }
+
+    void forgetOld()
+    {
+        keptOld.clear();
+        InterruptCleanup::forget(keptOldWatch);
+        keptOldWatch = -1;
     }
 };
 
@@ -439,7 +493,7 @@ void PendingFile::commit()
 void PendingFile::commitTogether(std::span<PendingFile *const> files, const std::string &doneNote)
 {
     // Until the first file takes its name, an interrupt changes nothing: the files without a
-    // name vanish with the process, hidden ones are watched and removed.
+    // name vanish with the process, hidden names are watched and removed.
     for (PendingFile *file : files) {
         State &state = *file->m_state;
         if (const int error = applyPermissions(state.temporary.fd(), state.target))
@@ -447,23 +501,28 @@ void PendingFile::commitTogether(std::span<PendingFile *const> files, const std:
         if (::fsync(state.temporary.fd()) != 0)
             fail(state.givenPath, errno, FileCreateError::Step::Write);
     }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        State &state = *files[i]->m_state;
+        if (const int error = state.prepare(i + 1 < files.size()))
+            fail(state.givenPath, error);
+    }
     {
         // From the first name to the last, interrupts wait: every file is named or put back.
         const InterruptCleanup::Hold hold;
         for (std::size_t i = 0; i < files.size(); ++i) {
             State &state = *files[i]->m_state;
-            const bool laterCanFail = i + 1 < files.size();
-            if (const int error = state.takeName(laterCanFail)) {
+            if (const int error = state.takeName(i + 1 < files.size())) {
                 for (std::size_t j = i; j-- > 0;)
                     files[j]->m_state->putBack();
                 fail(state.givenPath, error);
             }
         }
-        for (PendingFile *file : files)
-            file->m_state->dropOld();
         if (!doneNote.empty())
             InterruptCleanup::noteBeforeDying(doneNote);
     }
+    // The old files' hidden links are watched: an interrupt from here on removes them too.
+    for (PendingFile *file : files)
+        file->m_state->dropOld();
     // Outputs side by side share their folder, which needs its names made lasting once.
     std::vector<std::string> synced;
     for (PendingFile *file : files) {
