@@ -74,20 +74,35 @@ TEST(OutputFile, StreamsAreWrittenStraightToFilesWaitForTheirCommit)
     };
     std::string fromFifo;
     std::string fromPipe;
-    const auto bytesOf = [](const char *name) { return std::string("bytes of ") + name; };
+    const auto bytesOf = [](const char *name) {
+        return std::string("bytes of ") + name;
+    };
     const char *const appendedName = "/proc/self/fd/N of a file opened to append";
     std::vector<Case> cases = {
         {"a new name", folder.path("neu.txt"), false, "",
-         [&] { return readBytes(folder.path("neu.txt")); }},
+         [&] {
+             return readBytes(folder.path("neu.txt"));
+         }},
         {"an existing file", folder.path("alt.txt"), false, "old",
-         [&] { return readBytes(folder.path("alt.txt")); }},
+         [&] {
+             return readBytes(folder.path("alt.txt"));
+         }},
         {"a link to a file that does not exist yet", folder.path("dangling.txt"), false, "",
-         [&] { return readBytes(folder.path("sub/ziel.txt")); }},
+         [&] {
+             return readBytes(folder.path("sub/ziel.txt"));
+         }},
         {appendedName, "/proc/self/fd/" + std::to_string(appended), true, bytesOf(appendedName),
-         [&] { return readBytes(folder.path("log.txt")).substr(5); }},
+         [&] {
+             return readBytes(folder.path("log.txt")).substr(5);
+         }},
         {"/dev/fd/N of a pipe", "/dev/fd/" + std::to_string(pipe[1]), true, std::nullopt,
-         [&] { return fromPipe; }},
-        {"a FIFO", fifo, true, std::nullopt, [&] { return fromFifo; }},
+         [&] {
+             return fromPipe;
+         }},
+        {"a FIFO", fifo, true, std::nullopt,
+         [&] {
+             return fromFifo;
+         }},
     };
     if (!device.empty())
         cases.push_back({"a character device", device, true, std::nullopt, {}});
@@ -288,8 +303,9 @@ TEST(OutputFile, ASignalDuringTheCommitEndsItWholeWithANote)
         };
         const std::string note = c.written ? "^alle geschrieben\n$" : "^$";
         EXPECT_EXIT(commit(), ::testing::KilledBySignal(SIGTERM), note);
-        EXPECT_EQ(folder.names(), c.written ? (std::vector<std::string> {"a.png", "b.txt"})
-                                            : std::vector<std::string> {"a.png"});
+        EXPECT_EQ(folder.names(),
+                  c.written ? (std::vector<std::string> {"a.png", "b.txt"})
+                            : std::vector<std::string> {"a.png"});
         EXPECT_EQ(readBytes(folder.path("a.png")), c.written ? "new a" : "old");
     }
 }

@@ -96,9 +96,9 @@ TEST(FilmLimits, AcceptedFilmsKeepWithinTheBudget)
         const int threads
             = FilmLimits::encoderThreads(film.format, film.width, film.height, film.maker);
         if (threads > 0) {
-            EXPECT_LE(FilmLimits::memoryNeeded(film.format, film.width, film.height, film.maker,
-                                               threads),
-                      FilmLimits::MemoryBudget);
+            EXPECT_LE(
+                FilmLimits::memoryNeeded(film.format, film.width, film.height, film.maker, threads),
+                FilmLimits::MemoryBudget);
         }
     }
     EXPECT_EQ(FilmLimits::encoderThreads(FilmFormat::Mp4, 1009, 753, BuildUp), 0);
@@ -190,10 +190,10 @@ TEST(FilmLimits, FilmsAtTheLimitsOpenAndFilmsBeyondThemAreRefused)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const ProcessResult run = render(QStringList {"--video", c.film, "--size", c.size, "--fps",
-                                                      "1", "--seconds", "1"}
-                                             + c.options,
-                                         folder.path());
+        const ProcessResult run = render(
+            QStringList {"--video", c.film, "--size", c.size, "--fps", "1", "--seconds", "1"}
+                + c.options,
+            folder.path());
         const QString path = folder.filePath(c.film);
         if (!c.accepted) {
             EXPECT_EQ(run.exitCode, 2);
