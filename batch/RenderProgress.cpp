@@ -1,5 +1,7 @@
 #include "batch/RenderProgress.h"
 
+#include "curve/TextConversions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <sys/ioctl.h>
@@ -14,15 +16,6 @@ constexpr auto QuietStart = std::chrono::seconds(1);
 constexpr auto Refresh = std::chrono::milliseconds(250);
 // A terminal that does not say how wide it is.
 constexpr std::size_t DefaultWidth = 80;
-
-// "1.234.567", as German readers group digits.
-std::string grouped(std::uint64_t value)
-{
-    std::string digits = std::to_string(value);
-    for (std::size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, 1, '.');
-    return digits;
-}
 
 // "0:07", "12:34", "1:02:03".
 std::string clock(double seconds)
@@ -113,7 +106,8 @@ std::string RenderProgress::line(const std::vector<Piece> &pieces, double elapse
             continue;
         if (!text.empty())
             text += " · ";
-        text += piece.label + " " + grouped(piece.done) + " von " + grouped(piece.total);
+        text += piece.label + " " + groupedIntegerText(piece.done) + " von "
+            + groupedIntegerText(piece.total);
         if (piece.done > 0 && piece.secondsSinceStart > 0.0) {
             const double remaining = piece.secondsSinceStart
                 * static_cast<double>(piece.total - piece.done) / static_cast<double>(piece.done);

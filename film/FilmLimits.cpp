@@ -1,5 +1,7 @@
 #include "film/FilmLimits.h"
 
+#include "curve/TextConversions.h"
+
 #include <algorithm>
 #include <thread>
 
@@ -91,15 +93,6 @@ std::string sizeText(int width, int height)
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
-// "35.651.584", as German readers group digits.
-std::string grouped(std::uint64_t value)
-{
-    std::string digits = std::to_string(value);
-    for (std::size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, 1, '.');
-    return digits;
-}
-
 } // namespace
 
 std::uint64_t FilmLimits::memoryNeeded(FilmFormat format, int width, int height,
@@ -137,15 +130,16 @@ std::optional<std::string> FilmLimits::refusal(FilmFormat format, int width, int
         const std::uint64_t area = blocks(width, player.block) * blocks(height, player.block);
         if (width > player.side || height > player.side || area > player.area)
             return tooLarge + "höchstens " + std::to_string(player.side) + " Pixel je Seite und "
-                + grouped(player.area) + " Makroblöcke zu " + std::to_string(player.block) + "x"
-                + std::to_string(player.block) + " Pixeln je Bild (etwa 8192x4352)";
+                + groupedIntegerText(player.area) + " Makroblöcke zu "
+                + std::to_string(player.block) + "x" + std::to_string(player.block)
+                + " Pixeln je Bild (etwa 8192x4352)";
     } else if (width > player.side || height > player.side
                || static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height)
                    > player.area) {
         std::string limit = "höchstens " + std::to_string(player.side) + " Pixel je Seite";
         const auto side = static_cast<std::uint64_t>(player.side);
         if (player.area < side * side)
-            limit += " und " + grouped(player.area) + " Pixel je Bild";
+            limit += " und " + groupedIntegerText(player.area) + " Pixel je Bild";
         return tooLarge + limit;
     }
     if (memoryNeeded(format, width, height, makerBytesPerPixel, 1) > MemoryBudget) {
@@ -154,7 +148,7 @@ std::optional<std::string> FilmLimits::refusal(FilmFormat format, int width, int
             = static_cast<std::uint64_t>((static_cast<double>(MemoryBudget) - BaseMemory)
                                          / bytesPerPixel(encoder, makerBytesPerPixel, 1));
         return tooLarge + "der Film bräuchte mehr als " + std::to_string(MemoryBudget >> 30)
-            + " GiB Speicher (höchstens etwa " + grouped(most) + " Pixel je Bild)";
+            + " GiB Speicher (höchstens etwa " + groupedIntegerText(most) + " Pixel je Bild)";
     }
     return std::nullopt;
 }
