@@ -165,9 +165,9 @@ struct Outputs
     explicit Outputs(const RenderRequest &request)
     {
         const auto open
-            = [](std::optional<Output> &output, const std::optional<std::string> &name) {
+            = [](std::unique_ptr<Output> &output, const std::optional<std::string> &name) {
                   if (name)
-                      output.emplace(*name);
+                      output = std::make_unique<Output>(*name);
               };
         open(picture, request.picture);
         open(wave, request.wave);
@@ -179,18 +179,18 @@ struct Outputs
     std::vector<OutputFile *> all()
     {
         std::vector<OutputFile *> files;
-        for (std::optional<Output> *output : {&picture, &wave, &points, &scope, &video}) {
+        for (const std::unique_ptr<Output> *output : {&picture, &wave, &points, &scope, &video}) {
             if (*output)
                 files.push_back(&(*output)->file());
         }
         return files;
     }
 
-    std::optional<Output> picture;
-    std::optional<Output> wave;
-    std::optional<Output> points;
-    std::optional<Output> scope;
-    std::optional<Output> video;
+    std::unique_ptr<Output> picture;
+    std::unique_ptr<Output> wave;
+    std::unique_ptr<Output> points;
+    std::unique_ptr<Output> scope;
+    std::unique_ptr<Output> video;
 };
 
 // What a render has learnt before it computes anything.
@@ -225,7 +225,7 @@ ScopeWave::PointSource scopePoints(const Plan &plan, const RenderRequest &reques
     };
 }
 
-// A sound that no longer needs to be made, because another output failed.
+// Ends a sound that is no longer needed, because another output failed.
 struct SoundNotNeeded
 { };
 
@@ -269,9 +269,10 @@ public:
                             0, {reinterpret_cast<const char *>(header.data()), header.size()});
                     }
                 });
-            } catch (const SoundNotNeeded &) {
             } catch (...) {
-                m_failure = std::current_exception();
+                // A sound stopped because another output failed has nothing to report.
+                if (!m_stop)
+                    m_failure = std::current_exception();
             }
         });
     }
