@@ -9,6 +9,7 @@
 #include "curve/CurveKind.h"
 #include "curve/Errors.h"
 #include "files/AtomicFile.h"
+#include "files/FileIdentity.h"
 #include "files/InOutError.h"
 #include "files/InterruptCleanup.h"
 #include "files/OutputFile.h"
@@ -549,9 +550,25 @@ Plan planRender(const RenderRequest &request)
 constexpr const char *WrittenNote
     = "oszibel: Unterbrochen, nachdem alle Ausgaben geschrieben waren.\n";
 
+// Whether the line of progress can be shown: standard error is a terminal that no output
+// writes to (standard output on the same terminal is the same device), so that it never mixes
+// into an output.
+bool progressCanShow(const RenderRequest &request)
+{
+    if (!request.showProgress || ::isatty(STDERR_FILENO) != 1)
+        return false;
+    const FileIdentity terminal = FileIdentity::ofDescriptor(STDERR_FILENO);
+    for (const auto *output :
+         {&request.picture, &request.wave, &request.points, &request.scope, &request.video}) {
+        if (*output && outputIdentity(**output) == terminal)
+            return false;
+    }
+    return true;
+}
+
 void render(const RenderRequest &request)
 {
-    RenderProgress progress(request.showProgress && ::isatty(STDERR_FILENO) == 1, STDERR_FILENO);
+    RenderProgress progress(progressCanShow(request), STDERR_FILENO);
     // An interrupt leaves no half-drawn line of progress behind the shell's prompt.
     if (progress.shown())
         InterruptCleanup::noteBeforeDying("\r\033[K");

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace oszibel {
@@ -236,9 +237,7 @@ std::optional<UsageError> sameFileTwice(const RenderRequest &request)
     std::vector<Named> outputs;
     for (const OutputOption &output : OutputOptions) {
         if (const std::optional<std::string> &path = request.*output.target)
-            outputs.push_back({output.name, &*path,
-                               *path == StandardOutputName ? FileIdentity::ofDescriptor(1)
-                                                           : FileIdentity::of(*path)});
+            outputs.push_back({output.name, &*path, outputIdentity(*path)});
     }
     const FileIdentity valueFile = FileIdentity::of(request.valueFile);
     for (std::size_t a = 0; a < outputs.size(); ++a) {
@@ -371,6 +370,12 @@ CommandLineRequest parseRender(const std::vector<std::string_view> &arguments)
 }
 
 } // namespace
+
+FileIdentity outputIdentity(const std::string &name)
+{
+    return name == StandardOutputName ? FileIdentity::ofDescriptor(STDOUT_FILENO)
+                                      : FileIdentity::of(name);
+}
 
 bool selectsCommandLineMode(int argc, const char *const argv[])
 {

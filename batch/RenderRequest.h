@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/FileIdentity.h"
 #include "film/FilmTiming.h"
 #include "picture/PictureSize.h"
 
@@ -43,6 +44,9 @@ struct RenderRequest
 
 // The name of an output that means standard output.
 inline constexpr std::string_view StandardOutputName = "-";
+
+// The file an output's name stands for, "-" standard output, to find one file under two names.
+FileIdentity outputIdentity(const std::string &name);
 
 struct HelpRequest
 { };

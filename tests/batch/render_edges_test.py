@@ -402,6 +402,13 @@ class Progress(RenderFolder):
         self.assertNotIn("\n", shown, "one line, rewritten in place")
 
         self.assertEqual(self.render_on_terminal("--quiet"), b"")
+        # A film into the same terminal: the line would mix into it.
+        os.symlink("/dev/stderr", self.path("terminal.gif"))
+        shown = self.render_on_terminal("--video", "terminal.gif", "--fps", "1", "--seconds",
+                                        "1", "--size", "64x48")
+        self.assertTrue(shown.startswith(b"GIF89a"), shown[:40])
+        self.assertNotIn(b"Punkte", shown)
+        self.assertNotIn(b"\x1b[K", shown)
         result = run(["render", "werte.osz", "--picture", "b.png"], self.folder)
         self.assertEqual((result.returncode, result.stderr), (0, ""))
 
