@@ -29,6 +29,14 @@ from render_support import RenderFolder, environment, run, value_file
 FAULTS = None
 
 
+def with_faults(**faults):
+    """The environment with the fault library preloaded and armed; a sanitizer build wants its
+    own library first, and a preloaded one is fine here."""
+    sanitizer = os.environ.get("ASAN_OPTIONS", "")
+    return environment(LD_PRELOAD=FAULTS, ASAN_OPTIONS=(sanitizer + ":" if sanitizer else "")
+                       + "verify_asan_link_order=0", **faults)
+
+
 def read_all(fd):
     """Everything a pseudo-terminal's master gives until the other side is closed."""
     data = b""
@@ -117,7 +125,7 @@ class SpecialOutputs(RenderFolder):
     def test_a_stream_cannot_be_taken_back_when_another_output_fails(self):
         result = run(["render", "werte.osz", "--points", "-", "--wave", "neu.wav"], self.folder,
                      text=False,
-                     env=environment(LD_PRELOAD=FAULTS, OSZIBEL_FAIL_RENAME_TO="neu.wav"))
+                     env=with_faults(OSZIBEL_FAIL_RENAME_TO="neu.wav"))
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stderr, b'oszibel: neu.wav: Cannot create file "neu.wav". '
                                         b'Input/output error.\n')
@@ -254,8 +262,7 @@ class SignalWhileNaming(RenderFolder):
                         f.write(b"old")
                 result = run(["render", "werte.osz", "--picture", "bild.png", "--points",
                               "punkte.txt", "--wave", "klang.wav"], self.folder,
-                             env=environment(LD_PRELOAD=FAULTS,
-                                             **{fault: f"{where}:{int(number)}"}))
+                             env=with_faults(**{fault: f"{where}:{int(number)}"}))
                 # Ends by the signal, as it would have without us: a shell sees 128 + n.
                 self.assertEqual(result.returncode, -int(number), result.stderr)
                 self.assertEqual(result.stderr, self.NOTE if written else "")
