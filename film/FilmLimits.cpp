@@ -48,7 +48,7 @@ EncoderMemory encoderMemory(FilmFormat format)
     case FilmFormat::Mp4:
         return {8.0, 5.2, 1.5, true};
     case FilmFormat::WebM:
-        return {70.0, 1.2, 1.5, true};
+        return {72.0, 1.2, 1.5, true};
     case FilmFormat::Gif:
         return {4.0, 0.0, 1.0, false};
     }
