@@ -24,8 +24,11 @@ std::string clock(double seconds)
     const std::uint64_t hours = whole / 3600;
     const std::uint64_t minutes = whole / 60 % 60;
     const std::uint64_t rest = whole % 60;
+    // Built by appending: "0" + std::string&& trips GCC 12's -Wrestrict at -O3.
     const auto two = [](std::uint64_t value) {
-        return (value < 10 ? "0" : "") + std::to_string(value);
+        std::string digits = value < 10 ? "0" : "";
+        digits += std::to_string(value);
+        return digits;
     };
     if (hours > 0)
         return std::to_string(hours) + ":" + two(minutes) + ":" + two(rest);
