@@ -5,6 +5,8 @@
 #include "picture/Canvas.h"
 
 #include <limits>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <utility>
 
 namespace oszibel {
@@ -16,6 +18,9 @@ using Clock = std::chrono::steady_clock;
 // How many points are drawn between two looks at the stop and the clock: the look costs far
 // less than the points, and a stop is seen well within a frame.
 constexpr std::int64_t PointsBetweenLooks = 1024;
+
+// How far the pictures' threads stand back behind the thread that answers the user.
+constexpr int PictureNiceness = 5;
 
 // Ends a picture drawn as computed when its stop is requested; no error.
 struct Stopped
@@ -85,6 +90,9 @@ PictureFrame PictureWorker::waitForEnd()
 
 void PictureWorker::run(const std::stop_token &threadStop)
 {
+    // Behind the thread that asked for the pictures, which has to answer the user at once;
+    // the threads that share a picture's points inherit this.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), PictureNiceness);
     std::unique_lock lock(m_mutex);
     while (m_changed.wait(lock, threadStop, [this] { return m_waiting.has_value(); })) {
         const Request request = std::move(*m_waiting);
