@@ -165,9 +165,10 @@ void PictureWorker::drawAsComputed(const PictureJob &job, Canvas &canvas, Pictur
         if (seen % PointsBetweenLooks == 0) {
             if (stop.stop_requested())
                 throw Stopped {};
-            if (seen > 0)
+            if (seen > 0) {
                 progress.counter = counter.valueAt(seen - 1);
-            offer();
+                offer();
+            }
         }
         unreadable = unreadable || !fitsIn32Bits(x) || !fitsIn32Bits(y);
         if (!unreadable)

@@ -9,6 +9,7 @@
 #include "tests/support/PanelStartValues.h"
 #include "values/ValueFile.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
@@ -221,6 +222,27 @@ TEST_F(LivePicture, OnlyTheOpenWindowFollowsAndOnlyWhileLive)
     QTest::keyClick(&window, Qt::Key_Escape);
     ASSERT_TRUE(waitForPicture(window, 20000)) << "Escape stops the picture";
     EXPECT_LT(window.recipe().pointsDrawn, 40'000'000);
+}
+
+// The box sits under the picture, reached with Tab from the picture and switched with Alt+L
+// while the picture window is in front.
+TEST_F(LivePicture, TheBoxHasItsKeyAndItsPlaceInTheTabChain)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.imageArea()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window.CheckBox1);
+    EXPECT_GE(window.CheckBox1->mapTo(&window, QPoint()).y(),
+              window.imageArea()->geometry().bottom());
+
+    // A button's key clicks it a moment later, as the eye can follow.
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence(QStringLiteral("Alt+L")));
+    EXPECT_TRUE(waitFor([this] { return window.CheckBox1->isChecked(); }));
+    ASSERT_TRUE(waitForPicture(window));
+    EXPECT_TRUE(caption().startsWith(QString::fromUtf8(LiveCaptionPrefix.data())));
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence(QStringLiteral("Alt+L")));
+    EXPECT_TRUE(waitFor([this] { return !window.CheckBox1->isChecked(); }));
 }
 
 // The box is remembered for the next start, in the program's own configuration file.
