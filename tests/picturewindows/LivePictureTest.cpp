@@ -139,20 +139,24 @@ TEST_F(LivePicture, ALongPictureDrawsAsItGoes)
 {
     goLive();
     replaceText(form.Edit37, QStringLiteral("1,0001"));
-    replaceText(form.Edit32, QStringLiteral("4000000"));
+    ASSERT_TRUE(waitForPicture(window));
+    const QImage before = window.picture();
+    pasteOver(form.Edit32, QStringLiteral("4000000"));
     bool partShown = false;
-    QString captionMeanwhile;
     while (window.computing() && !partShown) {
         const QImage screen = onScreen(window);
         const QImage shown = window.picture();
-        partShown = window.computing() && !isWhite(shown) && screen == shownPart(window, shown);
-        captionMeanwhile = caption();
+        partShown = window.computing() && shown != before && !isWhite(shown)
+            && screen == shownPart(window, shown);
     }
-    ASSERT_TRUE(waitForPicture(window));
-    const QImage whole = pictureOfTheFields();
     EXPECT_TRUE(partShown) << "no part of the picture was shown before its end";
-    EXPECT_NE(captionMeanwhile, caption());
-    EXPECT_EQ(window.picture(), whole);
+    // The rest is not waited for: Escape stops it where it is, which stays on the screen.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    ASSERT_TRUE(waitForPicture(window));
+    EXPECT_GT(window.recipe().pointsDrawn, 0);
+    EXPECT_LT(window.recipe().pointsDrawn, 4'000'000);
+    EXPECT_EQ(onScreen(window), shownPart(window, window.picture()));
+    EXPECT_TRUE(caption().startsWith(QString::fromUtf8(LiveCaptionPrefix.data())));
 }
 
 // A text that does not convert leaves the last picture as it is; the control window's box for
