@@ -46,6 +46,57 @@ double percentile(std::vector<double> values, double fraction)
     return values[at];
 }
 
+// Times every event the GUI thread handles, outermost ones only (an event inside another is part
+// of it): how long the thread was busy with the picture window (frames taken, paints) and with
+// anything else (the keystrokes with their handlers, the typing timer). This is the thread's
+// own work, apart from the time the machine's other work takes the processor from it.
+class TimingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth > 0 || !m_timing)
+            return plainNotify(receiver, event);
+        // Asked before the event, which may end its receiver.
+        const auto *widget = qobject_cast<QWidget *>(receiver);
+        const bool picture = widget != nullptr && widget->window() == m_pictureWindow;
+        QElapsedTimer clock;
+        clock.start();
+        const bool result = plainNotify(receiver, event);
+        const double milliseconds = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        double &longest = picture ? longestPictureEvent : longestOtherEvent;
+        longest = std::max(longest, milliseconds);
+        return result;
+    }
+
+    void startTiming(const QWidget *pictureWindow)
+    {
+        m_pictureWindow = pictureWindow;
+        longestPictureEvent = 0;
+        longestOtherEvent = 0;
+        m_timing = true;
+    }
+    void stopTiming() { m_timing = false; }
+
+    double longestPictureEvent = 0;
+    double longestOtherEvent = 0;
+
+private:
+    bool plainNotify(QObject *receiver, QEvent *event)
+    {
+        ++m_depth;
+        const bool result = QApplication::notify(receiver, event);
+        --m_depth;
+        return result;
+    }
+
+    const QWidget *m_pictureWindow = nullptr;
+    bool m_timing = false;
+    int m_depth = 0;
+};
+
 // The program with the picture window open on a Lissajou figure of `loops` and "Live" on.
 struct LiveProgram : oszibel::testing::ProgramFixture
 {
@@ -146,7 +197,7 @@ void keystrokeDuringPicture(int loops, int changes)
 // Keystrokes every 30 ms, faster than the pictures end, while a 1 ms timer notes how late the
 // GUI thread comes back to it: the longest gap is the longest the thread was kept from its
 // events, by the keystroke's own handling, the frames shown, the paints.
-void stallsWhileTyping(int loops, int keystrokes, bool liveOn)
+void stallsWhileTyping(TimingApplication &application, int loops, int keystrokes, bool liveOn)
 {
     LiveProgram live(loops);
     live.program.Form4->CheckBox1->setChecked(liveOn);
@@ -175,16 +226,21 @@ void stallsWhileTyping(int loops, int keystrokes, bool liveOn)
         if (typed == keystrokes)
             wait.quit();
     });
+    application.startTiming(live.program.Form4.get());
     watch.start();
     typing.start();
     wait.exec();
     live.waitForPicture();
     watch.stop();
+    application.stopTiming();
     std::printf("GUI thread while typing every 30 ms, Loops %9d, Live %-3s: longest stall "
                 "%6.1f ms  p99 %5.1f ms  p50 %4.1f ms  (%d keystrokes, %zu looks, load %s)\n",
                 loops, liveOn ? "on" : "off", *std::max_element(gaps.begin(), gaps.end()),
                 percentile(gaps, 0.99), percentile(gaps, 0.5), keystrokes, gaps.size(),
                 loadAverage().c_str());
+    std::printf("  the longest single event: of the picture window %5.1f ms, any other "
+                "(keystrokes with their handlers) %5.1f ms\n",
+                application.longestPictureEvent, application.longestOtherEvent);
 }
 
 } // namespace
@@ -198,7 +254,7 @@ int main(int argc, char **argv)
     });
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    TimingApplication application(argc, argv);
     const int changes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     for (const int loops : {1'000, 100'000, 1'000'000}) {
         pictureAlone(loops, std::min(changes, 20));
@@ -206,7 +262,7 @@ int main(int argc, char **argv)
     }
     keystrokeDuringPicture(1'000'000, std::min(changes, 50));
     // Without "Live" the same typing shows what the machine's own load does to the thread.
-    stallsWhileTyping(1'000'000, changes, false);
-    stallsWhileTyping(1'000'000, changes, true);
+    stallsWhileTyping(application, 1'000'000, changes, false);
+    stallsWhileTyping(application, 1'000'000, changes, true);
     return 0;
 }
