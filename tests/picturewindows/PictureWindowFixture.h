@@ -28,11 +28,11 @@ protected:
                                     .showControlWindow = showControlWindow})
     { }
 
-    // What the screen shows of the picture window's image: the pixels the window system was
+    // What the screen shows of a picture window's image: the pixels the window system was
     // given, once the paints the window has asked for are done, over the part of the image
     // that the window shows (on the headless platform's small screen it scrolls). The window's
     // own image may differ from them when the window forgets to paint.
-    static QImage onScreen(TForm4 &window)
+    static QImage onScreen(ImageForm &window)
     {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -45,7 +45,7 @@ protected:
             .convertToFormat(QImage::Format_RGB32);
     }
     // The same part of a picture.
-    static QImage shownPart(TForm4 &window, const QImage &picture)
+    static QImage shownPart(const ImageForm &window, const QImage &picture)
     {
         const QScrollArea &area = *window.imageArea();
         const QPoint scrolled(area.horizontalScrollBar()->value(),
