@@ -104,19 +104,22 @@ TEST_F(ScreenPlacement, PictureWindowsScrollOverTheWholePicture)
         SCOPED_TRACE(screen->name().toStdString());
         putControlWindowOn(screen);
         const QSize room = screen->availableGeometry().size();
-        // With the frame (2 pixels each side here) the picture fits only on the large screen
-        // at scale 1.
-        const bool fits
-            = room.width() >= picture.width() + 4 && room.height() >= picture.height() + 4;
         for (ImageForm *window : {static_cast<ImageForm *>(program.Form2.get()),
                                   static_cast<ImageForm *>(program.Form4.get())}) {
             SCOPED_TRACE(window->windowTitle().toStdString());
             window->showForm();
             QApplication::processEvents();
             QScrollArea *area = window->imageArea();
+            // The picture window's bar under the image keeps its height.
+            const int bar = window->height() - area->height();
+            // With the frame (2 pixels each side here) the picture fits only on the large
+            // screen at scale 1.
+            const bool fits = room.width() >= picture.width() + 4
+                && room.height() >= picture.height() + bar + 4;
             EXPECT_EQ(area->widget()->size(), picture) << "every pixel on a pixel of the screen";
             EXPECT_EQ(window->picture().size(), picture);
-            EXPECT_EQ(window->size() == picture, fits);
+            EXPECT_EQ(area->size() == picture, fits);
+            EXPECT_EQ(window->width(), area->width());
             const bool scrolls = area->horizontalScrollBar()->maximum() > 0
                 || area->verticalScrollBar()->maximum() > 0;
             EXPECT_EQ(scrolls, !fits);

@@ -84,6 +84,7 @@ wait_gone() {
 
 for scale in 1 2; do
     env -u QT_QPA_PLATFORM LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE= QT_SCALE_FACTOR=$scale \
+        XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
         "$program" >"$work/program.log" 2>&1 &
     program_pid=$!
     pids="$program_pid $pids"
