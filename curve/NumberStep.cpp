@@ -156,8 +156,9 @@ std::optional<std::string> steppedNumberText(std::string_view text, NumberForm f
     const bool padded = parts->whole.size() > 1 && parts->whole.front() == '0';
     if (padded && whole.size() < parts->whole.size())
         whole.insert(0, parts->whole.size() - whole.size(), '0');
+    // Assigned as a character: = "0" trips GCC 12's -Wrestrict at -O3.
     if (whole.empty() && !parts->whole.empty())
-        whole = "0";
+        whole.assign(1, '0');
 
     std::string stepped;
     if (resultNegative)
