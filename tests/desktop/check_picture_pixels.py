@@ -53,6 +53,10 @@ class Session:
         self.env.update(DISPLAY=":" + number, LANG="C.UTF-8", LC_ALL="C.UTF-8", LANGUAGE="",
                         XDG_CONFIG_HOME=os.path.join(work, "config"),
                         XDG_CACHE_HOME=os.path.join(work, "cache"))
+        if subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env,
+                          capture_output=True, timeout=30).returncode != 0:
+            self.close()
+            raise Failure(f"the X server on :{number} does not answer")
         if window_manager:
             self.start(["openbox"])
             time.sleep(1)
@@ -84,18 +88,22 @@ class Session:
             self.program = subprocess.Popen([self.binary, values], env=self.env,
                                             stdout=log, stderr=log)
         self.processes.append(self.program)
-        self.control = self.find("^Oszibel ")
+        # A sanitizer build on a busy machine can take many seconds to map its first window.
+        self.control = self.find("^Oszibel ", timeout=60, process=self.program)
 
     def end_program(self):
         self.program.terminate()
         self.program.wait(10)
 
-    def find(self, name, timeout=20):
+    def find(self, name, timeout=20, process=None):
         deadline = time.time() + timeout
         while time.time() < deadline:
             found = self.xdotool("search", "--onlyvisible", "--name", name).split()
             if found:
                 return found[0]
+            if process is not None and process.poll() is not None:
+                raise Failure(f"the program ended with status {process.returncode} before "
+                              f"showing {name!r}; see {self.work}/program.log")
             time.sleep(0.05)
         raise Failure(f"no window named {name!r}")
 
