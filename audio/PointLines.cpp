@@ -47,10 +47,12 @@ PointLine PointLines::pointLine(std::size_t point) const
     p.Counter = checkpoint.counter;
     p.X = checkpoint.x;
     p.Y = checkpoint.y;
-    // The loop's own steps: the counter is a running sum, rounded at every step.
-    for (std::size_t step = inGeneration % Spacing; step > 0; --step) {
+    // The loop's own steps: the counter is a running sum, rounded at every step. A step whose
+    // point the fade left out made no line.
+    for (std::size_t lines = inGeneration % Spacing; lines > 0;) {
         advanceCounter(p);
-        computeRunningPoint(generation.kind, p, FormulaSet::Audio);
+        if (computeRunningPoint(generation.kind, p, FormulaSet::Audio))
+            --lines;
     }
     return {p.Counter, p.Loops, p.X, p.Y};
 }

@@ -26,7 +26,9 @@ void GraphAnimation::drawPoint(CurveKind kind, CurveParameters &p, Canvas &canva
         return;
     const PixelMapping mapping(kind, canvas.width(), canvas.height(), p.Loops);
     const PixelPosition previous = mapping(p.X, p.Y);
-    computeRunningPoint(kind, p, FormulaSet::Graph);
+    // A point the fade leaves out draws nothing; a line then joins the points around it.
+    if (!computeRunningPoint(kind, p, FormulaSet::Graph))
+        return;
     const PixelPosition pixel = mapping(p.X, p.Y);
     canvas.setPenColor(p.PenColor);
     canvas.setPenWidth(p.PenWidth);

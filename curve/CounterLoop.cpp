@@ -135,4 +135,14 @@ std::int32_t PictureCounter::valueAt(std::int64_t index) const
     return static_cast<std::int32_t>(counter);
 }
 
+std::optional<std::int64_t> PictureCounter::indexOfZero() const
+{
+    // The counter climbs from -L in steps below 2^31, so it cannot wrap before it first comes to
+    // 0 or above, and that value is 0 exactly when the step divides a positive L. A bound of 0
+    // or less starts at or above it and ends at the first value, -L + step > 0.
+    if (step <= 0 || halfBound <= 0 || halfBound % step != 0)
+        return std::nullopt;
+    return halfBound / step - 1;
+}
+
 } // namespace oszibel

@@ -18,8 +18,8 @@ void runAudioCounterLoop(CurveKind kind, CurveParameters &p, OnPoint &&onPoint)
     // counter value that is not below the bound is still computed and handed on.
     do {
         advanceCounter(p);
-        computeRunningPoint(kind, p, FormulaSet::Audio);
-        onPoint(std::as_const(p));
+        if (computeRunningPoint(kind, p, FormulaSet::Audio))
+            onPoint(std::as_const(p));
     } while (counterContinues(p));
 }
 

@@ -269,14 +269,6 @@ struct FaultCase
 
 TEST(RunningPoint, FaultStopsThePointWithXPossiblyStored)
 {
-    const auto fadeOn = [](CurveParameters &p) {
-        p.FadeOn = true;
-    };
-    const auto fadeOnWithoutFade = [](CurveParameters &p) {
-        p.FadeOn = true;
-        p.Fade1 = 0.0;
-        p.Fade2 = 0.0;
-    };
     const auto carrierFrequency = [](double f) {
         return [f](CurveParameters &p) {
             p.Frequency1 = f;
@@ -296,16 +288,28 @@ TEST(RunningPoint, FaultStopsThePointWithXPossiblyStored)
     using K = CurveKind;
     using S = FormulaSet;
     using E = FloatError::Kind;
+    const auto fadedCarrierFrequency0 = [](CurveParameters &p) {
+        p.FadeOn = true;
+        p.Frequency1 = 0.0;
+    };
+    const auto fadedStretch0 = [](CurveParameters &p) {
+        p.FadeOn = true;
+        p.Frequency2 = 0.0;
+    };
     const FaultCase cases[] = {
-        {"Lissajou fade at t = 0", K::Lissajou, S::Audio, fadeOn, 0.0, E::DivisionByZero, {}},
-        {"Lissajou fade 0 at t = 0", K::Lissajou, S::Graph, fadeOnWithoutFade, 0.0, E::Invalid, {}},
-        {"Sinus fade at t = 0 stores X", K::Sinus, S::Audio, fadeOn, 0.0, E::DivisionByZero, 0},
-        {"Sinus fade 0 at t = 0", K::Sinus, S::Graph, fadeOnWithoutFade, 0.0, E::Invalid, 0},
         {"Sinus huge fade rounds out of range", K::Sinus, S::Graph, hugeFade, 1.0, E::Invalid, 1},
-        {"modulated audio fade at t = 0", K::ModulierterSinus, S::Audio, fadeOn, 0.0,
-         E::DivisionByZero, 0},
-        {"modulated graph fade at t = 0", K::ModulierterSinus, S::Graph, fadeOn, 0.0,
-         E::DivisionByZero, 0},
+        // The quotient comes last: what fails before it still fails at t = 0.
+        {"modulated audio fade, Frequency1 0 at t = 0", K::ModulierterSinus, S::Audio,
+         fadedCarrierFrequency0, 0.0, E::Invalid, 0},
+        {"modulated graph fade, Frequency2 0 at t = 0",
+         K::ModulierterSinus,
+         S::Graph,
+         fadedStretch0,
+         0.0,
+         E::Invalid,
+         {}},
+        {"modulated picture fade, Frequency1 0 at t = 0", K::ModulierterSinus, S::Picture,
+         fadedCarrierFrequency0, 0.0, E::Invalid, 0},
         {"modulated audio Frequency1 0", K::ModulierterSinus, S::Audio, carrierFrequency(0.0), 7.0,
          E::DivisionByZero, 7},
         {"modulated audio Frequency1 0 at t = 0", K::ModulierterSinus, S::Audio,
@@ -355,6 +359,65 @@ TEST(RunningPoint, FaultStopsThePointWithXPossiblyStored)
         EXPECT_EQ(p.Y, -4711);
         EXPECT_EQ(p.Counter, c.counter);
     }
+}
+
+TEST(RunningPoint, TheFadeLeavesOutThePointAtZeroAndNoOther)
+{
+    using K = CurveKind;
+    const struct
+    {
+        const char *name;
+        K kind;
+    } kinds[]
+        = {{"Lissajou", K::Lissajou}, {"Sinus", K::Sinus}, {"modulated", K::ModulierterSinus}};
+    for (const auto [name, kind] : kinds) {
+        for (const FormulaSet set : AllSets) {
+            for (const double fade : {1.0, 0.0, -250.0}) {
+                SCOPED_TRACE(::testing::Message()
+                             << name << ", " << setName(set) << ", fade " << fade);
+                CurveParameters p
+                    = kind == K::ModulierterSinus ? modulatedParameters() : panelStartValues();
+                p.FadeOn = true;
+                p.Fade1 = fade;
+                p.Fade2 = fade;
+                p.X = 4711;
+                p.Y = -4711;
+                p.Counter = 0.0;
+                EXPECT_FALSE(curvePoint(kind, p, 0, set));
+                EXPECT_FALSE(computeRunningPoint(kind, p, set));
+                EXPECT_EQ(p.X, 4711) << "no point, no running values";
+                EXPECT_EQ(p.Y, -4711);
+
+                // Next to it the quotient is a number, also a fade of 0.
+                p.Counter = 1.0;
+                EXPECT_TRUE(computeRunningPoint(kind, p, set));
+                EXPECT_EQ(curvePoint(kind, p, 1, set), (CurvePoint {p.X, p.Y}));
+            }
+        }
+    }
+    // With the fade off t = 0 is an ordinary point.
+    CurveParameters p = panelStartValues();
+    p.Counter = 0.0;
+    EXPECT_TRUE(computeRunningPoint(CurveKind::Sinus, p, FormulaSet::Audio));
+    EXPECT_EQ(curvePoint(CurveKind::Lissajou, p, 0, FormulaSet::Picture), (CurvePoint {0, 0}));
+}
+
+TEST(RunningPoint, AFadeOfZeroZeroesTheFadedTerm)
+{
+    CurveParameters p = panelStartValues();
+    p.FadeOn = true;
+    p.Fade1 = 0.0;
+    p.Fade2 = 0.0;
+    EXPECT_EQ(curvePoint(CurveKind::Lissajou, p, 30, FormulaSet::Audio), (CurvePoint {0, 0}));
+    EXPECT_EQ(curvePoint(CurveKind::Sinus, p, -7, FormulaSet::Graph), (CurvePoint {-7, 0}));
+    // The modulated sine fades only its second term: C - (D * 0 + Phase2) = C.
+    p = modulatedParameters();
+    p.FadeOn = true;
+    p.Fade1 = 0.0;
+    p.Amplitude2 = 50;
+    p.Phase2 = 0.0;
+    EXPECT_EQ(pointY(CurveKind::ModulierterSinus, p, 25, FormulaSet::Picture), 64);
+    EXPECT_EQ(pointY(CurveKind::ModulierterSinus, p, 25, FormulaSet::Audio), 64);
 }
 
 TEST(RunningPoint, StoresTheLowBitsOfLargeResults)
