@@ -1,7 +1,7 @@
 #include "computation/GraphAnimation.h"
 
 #include "curve/CounterLoop.h"
-#include "curve/CurveFormulas.h"
+#include "curve/CurvePointBlock.h"
 #include "picture/Canvas.h"
 #include "picture/PixelMapping.h"
 
@@ -27,7 +27,7 @@ void GraphAnimation::drawPoint(CurveKind kind, CurveParameters &p, Canvas &canva
     const PixelMapping mapping(kind, canvas.width(), canvas.height(), p.Loops);
     const PixelPosition previous = mapping(p.X, p.Y);
     // A point the fade leaves out draws nothing; a line then joins the points around it.
-    if (!computeRunningPoint(kind, p, FormulaSet::Graph))
+    if (!CurvePointBlock(kind, p, FormulaSet::Graph).computeRunningPoint(p))
         return;
     const PixelPosition pixel = mapping(p.X, p.Y);
     canvas.setPenColor(p.PenColor);

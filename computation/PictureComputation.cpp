@@ -5,12 +5,14 @@
 #include "computation/PointFileWriter.h"
 #include "curve/CounterLoop.h"
 #include "curve/CurveFormulas.h"
+#include "curve/CurvePointBlock.h"
 #include "files/InOutError.h"
 #include "picture/Canvas.h"
 #include "picture/PixelMapping.h"
 #include "picturefiles/VectorPicture.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 
@@ -21,12 +23,34 @@ namespace {
 // A counter value's point, or nothing where the fade leaves it out.
 using PicturePoint = std::optional<CurvePoint>;
 
-// The point of a counter value by its index in the counter's sequence. Both values are
-// computed before either is written: a failing y leaves no lone x.
-auto pointAtIndex(CurveKind kind, const CurveParameters &p, const PictureCounter &counter)
+// The points of counter values by their indices in the counter's sequence, a block of them at
+// a time. Both values of a point are computed before either is written: a failing y leaves no
+// lone x.
+auto pointsAtIndices(CurveKind kind, const CurveParameters &p, const PictureCounter &counter)
 {
-    return [kind, &p, &counter](std::int64_t index) {
-        return curvePoint(kind, p, counter.valueAt(index), FormulaSet::Picture);
+    return [kind, &p, &counter](std::int64_t first, std::int64_t end, PicturePoint *points,
+                                std::int64_t &computed) {
+        CurvePointBlock block(kind, p, FormulaSet::Picture);
+        std::array<std::int32_t, CurvePointBlock::Size> counters;
+        for (std::int64_t start = first; start < end;) {
+            const auto count = static_cast<std::size_t>(
+                std::min<std::int64_t>(CurvePointBlock::Size, end - start));
+            // The counter's own wrapping 32-bit sums, from the block's first value on.
+            auto value = static_cast<std::uint32_t>(counter.valueAt(start));
+            for (std::size_t i = 0; i < count; ++i) {
+                counters[i] = static_cast<std::int32_t>(value);
+                value += static_cast<std::uint32_t>(counter.step);
+            }
+            std::size_t done = 0;
+            try {
+                block.compute(counters.data(), count, points + (start - first), done);
+            } catch (...) {
+                computed += static_cast<std::int64_t>(done);
+                throw;
+            }
+            computed += static_cast<std::int64_t>(count);
+            start += static_cast<std::int64_t>(count);
+        }
     };
 }
 
@@ -64,7 +88,9 @@ public:
 
     bool drawsAnything() const { return m_canvas || m_drawing; }
 
-    void paint(std::int32_t x, std::int32_t y)
+    // Once per point of a picture of up to billions: kept inline in the loop that delivers
+    // them.
+    [[gnu::always_inline]] void paint(std::int32_t x, std::int32_t y)
     {
         const PixelPosition pixel = m_mapping(x, y);
         if (m_canvas)
@@ -159,8 +185,8 @@ void writePoints(CurveKind kind, const CurveParameters &p, const PictureCounter 
     // point is reported after every point before it has been written, as if computed alone.
     std::int64_t next = 0;
     try {
-        computeInOrder<PicturePoint>(
-            counter.count(), pointAtIndex(kind, p, counter),
+        computeRangesInOrder<PicturePoint>(
+            counter.count(), pointsAtIndices(kind, p, counter),
             [&](std::int64_t index, const PicturePoint &point) {
                 if (point) {
                     writer.writeLine(point->x);
@@ -281,8 +307,8 @@ void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
                 = std::min(counterValues,
                            counterValuesFor(*firstPoints, leftOutIndex(kind, parameters, counter)));
         }
-        computeInOrder<PicturePoint>(
-            counterValues, pointAtIndex(kind, parameters, counter),
+        computeRangesInOrder<PicturePoint>(
+            counterValues, pointsAtIndices(kind, parameters, counter),
             [&](std::int64_t, const PicturePoint &point) {
                 if (!point)
                     return;

@@ -67,12 +67,22 @@ void checkCounterSteps(const CurveParameters &p)
 
 void advanceCounter(CurveParameters &p)
 {
-    p.Counter = storeDouble(checkedAdd(p.Counter, p.Steps));
+    p.Counter = nextCounter(p.Counter, p.Steps);
+}
+
+double nextCounter(double counter, double steps)
+{
+    return storeDouble(checkedAdd(counter, steps));
 }
 
 bool counterContinues(const CurveParameters &p)
 {
-    return static_cast<double>(p.Loops) > p.Counter;
+    return continuesAfter(p, p.Counter);
+}
+
+bool continuesAfter(const CurveParameters &p, double counter)
+{
+    return static_cast<double>(p.Loops) > counter;
 }
 
 PictureCounter PictureCounter::start(CurveParameters &p)

@@ -21,9 +21,13 @@ void checkCounterSteps(const CurveParameters &p);
 // One pass of the counter loop of the audio windows and the graph window:
 // Counter := Counter + Steps (stored as a 64-bit float).
 void advanceCounter(CurveParameters &p);
+// The counter after that pass: counter + steps in extended precision, stored as a double.
+double nextCounter(double counter, double steps);
 
 // The loop's end test, after the body: true while Loops > Counter (false for a NaN counter).
 bool counterContinues(const CurveParameters &p);
+// The same for a counter value ahead of Counter.
+bool continuesAfter(const CurveParameters &p, double counter);
 
 // The audio windows' whole loop: counter start, then per point advance, compute (audio
 // formulas; nothing when the kind is None), hand on, test. onPoint(const CurveParameters&)
