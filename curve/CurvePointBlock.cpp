@@ -185,8 +185,8 @@ void CurvePointBlock::computeAll(const Counter *t, std::size_t count,
                       m_low[term].begin() + static_cast<std::ptrdiff_t>(lanes), 0.0);
         }
         prepareModulated(t, count);
-        vectorCosines(m_high[0].data(), m_low[0].data(), m_cosine[0].data(), lanes);
-        vectorCosines(m_high[1].data(), m_low[1].data(), m_cosine[1].data(), lanes);
+        vectorCosines(m_high[0].data(), m_low[0].data(), m_wave[0].data(), lanes);
+        vectorCosines(m_high[1].data(), m_low[1].data(), m_wave[1].data(), lanes);
         finishModulated(count, points);
     } else {
         computeSines(t, count, points);
@@ -223,10 +223,10 @@ void CurvePointBlock::computeSines(const Counter *t, std::size_t count,
         }
     }
     roundSineTerms(m_terms[0], m_counter.data(), lanes, lissajou ? m_x.data() : m_y.data(),
-                   m_sure.data(), m_cosine[0].data());
+                   m_sure.data(), m_wave[0].data());
     if (lissajou) {
         roundSineTerms(m_terms[1], m_counter.data(), lanes, m_y.data(), m_sure.data(),
-                       m_cosine[0].data());
+                       m_wave[0].data());
     }
     for (std::size_t i = 0; i < count; ++i) {
         if (m_sure[i])
@@ -308,8 +308,8 @@ void CurvePointBlock::finishModulated(std::size_t count, std::optional<CurvePoin
         const double quotient = m_quotient[i];
         // Picture: C - ((D q) + Phase2), C = cos(u) A1 + Phase1, D = cos(v) A2.
         // Sound:   C - (M q),            M = cos(w) Phase2.
-        const double carrier = m_cosine[0][i] * amplitude1 + m_p.Phase1;
-        const double modulation = m_cosine[1][i] * amplitude2 * quotient;
+        const double carrier = m_wave[0][i] * amplitude1 + m_p.Phase1;
+        const double modulation = m_wave[1][i] * amplitude2 * quotient;
         const double value = audio ? carrier - modulation : carrier - (modulation + m_p.Phase2);
         const double factor2 = std::fabs(amplitude2 * quotient);
         const double sigma = std::fabs(amplitude1) + std::fabs(m_p.Phase1) + factor2

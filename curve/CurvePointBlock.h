@@ -14,11 +14,11 @@ namespace oszibel {
 // failing point that curvePoint gives one by one, in a fraction of its time.
 //
 // The points are integers, and the 80-bit value before rounding decides one only where it
-// lies within a hair of a half. So the sine arguments are formed in 80-bit arithmetic as
-// curvePoint forms them, their sines and cosines taken four at a time in double precision
-// (VectorSine.h), and the rest of the formula in double. Where that value lies farther from
-// a half than it can be from the 80-bit value (the bound is worked out in CurvePointBlock.cpp),
-// it rounds to curvePoint's integer. Every other point, and every one whose arithmetic could
+// lies within a hair of a half. So the sines and cosines are taken four at a time in double
+// precision (VectorSine.h) of arguments formed a little more exactly than a double holds, and
+// the rest of the formula is computed in double. Where that value lies farther from a half
+// than it can be from the 80-bit value (the bound is worked out in CurvePointBlock.cpp), it
+// rounds to curvePoint's integer. Every other point, and every one whose arithmetic could
 // fail or leave the range the bound holds for, is computed by curvePoint itself, which also
 // raises its errors. Without the vector sine (a build without it, a processor without AVX2)
 // every point is.
@@ -71,14 +71,14 @@ private:
     std::array<vectorsine::SineTerm, 2> m_terms;
 
     // Per counter value of the block: the counter as a double, the x and y found, the
-    // modulated sine's two cosine arguments as exact double pairs, the cosines and the fade
-    // quotient, and whether the point is sure or has to be computed by curvePoint.
+    // modulated sine's two cosine arguments as exact double pairs, the sines or cosines, the
+    // fade quotient, and whether the point is sure or has to be computed by curvePoint.
     std::array<double, Size> m_counter;
     std::array<std::int64_t, Size> m_x;
     std::array<std::int64_t, Size> m_y;
     std::array<std::array<double, Size>, 2> m_high;
     std::array<std::array<double, Size>, 2> m_low;
-    std::array<std::array<double, Size>, 2> m_cosine;
+    std::array<std::array<double, Size>, 2> m_wave;
     std::array<double, Size> m_quotient;
     std::array<std::uint8_t, Size> m_sure;
 };

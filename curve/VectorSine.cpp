@@ -4,16 +4,16 @@
 
 #include <immintrin.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 // glibc's vector math library, by the names of the x86-64 vector function ABI: four doubles in
 // a ymm register, for processors with AVX2.
 extern "C" {
 __m256d _ZGVdN4v_sin(__m256d);
 __m256d _ZGVdN4v_cos(__m256d);
 }
-
-#include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace oszibel {
 
@@ -31,11 +31,12 @@ constexpr double RoundableBelow = 0x1p51;
 
 // x - 2 pi k for x = hi + lo, k the integer nearest x / 2 pi, as one double.
 //
-// a = hi - k TwoPi1 is exact: for k != 0, hi and k TwoPi1 lie within a factor of 2 of each
-// other. b = k TwoPi2 is exact (a multiple of 2^-42 below 2^10), and so is a - b: it is below
-// 4 and a multiple of 2^-42, or, for |hi| below 2^10, of the unit of hi, which is at least 2
-// when k != 0. The low part lo - k TwoPi3 is rounded once (below 2^-68), and the sum of both,
-// below 4, once more: at most 2^-52 off.
+// With |hi| <= 2^32, |k| < 2^30. a = hi - k TwoPi1 is exact: for k != 0, hi and k TwoPi1 lie
+// within a factor of 2 of each other. b = k TwoPi2 is exact, a multiple of 2^-42 below 2^10.
+// a - b, below 4, is exact too: a multiple of 2^-42 where |hi| >= 2^10, and of the unit of hi
+// below that, where |hi| >= 2 when k != 0 (k = 0 leaves a = hi, b = 0). The low part
+// lo - k TwoPi3 is rounded once (below 2^-68), and the sum of both, below 4, once more: at
+// most 2^-52 off x - 2 pi k.
 __attribute__((target("avx2,fma"))) inline __m256d reduced(__m256d high, __m256d low)
 {
     const __m256d shift = _mm256_set1_pd(RoundingShift);
