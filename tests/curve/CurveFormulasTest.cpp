@@ -1,5 +1,6 @@
 #include "curve/CurveFormulas.h"
 #include "curve/Errors.h"
+#include "tests/curve/FormulaSets.h"
 #include "tests/support/PanelStartValues.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +16,8 @@
 namespace oszibel {
 namespace {
 
-constexpr std::array AllSets = {FormulaSet::Audio, FormulaSet::Graph, FormulaSet::Picture};
-
-const char *setName(FormulaSet set)
-{
-    switch (set) {
-    case FormulaSet::Audio:
-        return "audio";
-    case FormulaSet::Graph:
-        return "graph";
-    case FormulaSet::Picture:
-        return "picture";
-    }
-    return "?";
-}
+using testing::AllFormulaSets;
+using testing::formulaSetName;
 
 using testing::panelStartValues;
 
@@ -49,9 +38,10 @@ TEST(LissajouFormulas, DefaultValuesGiveTheKnownPointsInEveryWindow)
         std::int64_t expected; // round(100 sin(t degrees))
     } cases[] = {{1, 2}, {30, 50}, {90, 100}, {-499, -66}, {500, 64}, {0, 0}, {-90, -100}};
     const CurveParameters p = panelStartValues();
-    for (const FormulaSet set : AllSets) {
+    for (const FormulaSet set : AllFormulaSets) {
         for (const auto &c : cases) {
-            SCOPED_TRACE(::testing::Message() << setName(set) << " t=" << static_cast<double>(c.t));
+            SCOPED_TRACE(::testing::Message()
+                         << formulaSetName(set) << " t=" << static_cast<double>(c.t));
             EXPECT_EQ(pointX(CurveKind::Lissajou, p, c.t, set), c.expected);
             EXPECT_EQ(pointY(CurveKind::Lissajou, p, c.t, set), c.expected);
         }
@@ -107,8 +97,8 @@ TEST(LissajouFormulas, FadeDividesByTheCounter)
 TEST(SinusFormulas, XIsTheRoundedCounterAndYTheSine)
 {
     const CurveParameters p = panelStartValues();
-    for (const FormulaSet set : AllSets) {
-        SCOPED_TRACE(setName(set));
+    for (const FormulaSet set : AllFormulaSets) {
+        SCOPED_TRACE(formulaSetName(set));
         for (int t = -499; t <= 500; ++t) {
             ASSERT_EQ(pointX(CurveKind::Sinus, p, t, set), t);
             // Frequency 1 and amplitude 100: the same sine as Lissajou's first coordinate.
@@ -196,7 +186,7 @@ TEST(ModulatedPictureFormulas, StretchXAndModulateWithAmplitude2)
     };
     for (const FormulaSet set : {FormulaSet::Graph, FormulaSet::Picture}) {
         for (const auto &c : cases) {
-            SCOPED_TRACE(::testing::Message() << setName(set) << ": " << c.name);
+            SCOPED_TRACE(::testing::Message() << formulaSetName(set) << ": " << c.name);
             p.Phase2 = c.phase2;
             EXPECT_EQ(pointX(CurveKind::ModulierterSinus, p, c.t, set), c.x);
             EXPECT_EQ(pointY(CurveKind::ModulierterSinus, p, c.t, set), c.y);
@@ -371,10 +361,10 @@ TEST(RunningPoint, TheFadeLeavesOutThePointAtZeroAndNoOther)
     } kinds[]
         = {{"Lissajou", K::Lissajou}, {"Sinus", K::Sinus}, {"modulated", K::ModulierterSinus}};
     for (const auto [name, kind] : kinds) {
-        for (const FormulaSet set : AllSets) {
+        for (const FormulaSet set : AllFormulaSets) {
             for (const double fade : {1.0, 0.0, -250.0}) {
                 SCOPED_TRACE(::testing::Message()
-                             << name << ", " << setName(set) << ", fade " << fade);
+                             << name << ", " << formulaSetName(set) << ", fade " << fade);
                 CurveParameters p
                     = kind == K::ModulierterSinus ? modulatedParameters() : panelStartValues();
                 p.FadeOn = true;
@@ -467,8 +457,8 @@ TEST(RunningPoint, NoKindComputesNothing)
     p.X = 12;
     p.Y = -34;
     const CurveParameters before = p;
-    for (const FormulaSet set : AllSets) {
-        SCOPED_TRACE(setName(set));
+    for (const FormulaSet set : AllFormulaSets) {
+        SCOPED_TRACE(formulaSetName(set));
         computeRunningPoint(CurveKind::None, p, set);
         EXPECT_EQ(p, before);
     }

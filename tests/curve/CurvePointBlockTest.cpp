@@ -3,6 +3,7 @@
 #include "curve/CurveFormulas.h"
 #include "curve/Errors.h"
 #include "curve/VectorSine.h"
+#include "tests/curve/FormulaSets.h"
 #include "tests/support/PanelStartValues.h"
 
 #include <gtest/gtest.h>
@@ -24,29 +25,19 @@
 namespace oszibel {
 namespace {
 
+using testing::AllFormulaSets;
+using testing::formulaSetName;
+
 using testing::panelStartValues;
 
 constexpr std::int32_t Int32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t Int32Min = std::numeric_limits<std::int32_t>::min();
 
-const char *setName(FormulaSet set)
-{
-    switch (set) {
-    case FormulaSet::Audio:
-        return "audio";
-    case FormulaSet::Graph:
-        return "graph";
-    case FormulaSet::Picture:
-        return "picture";
-    }
-    return "?";
-}
-
 std::string describe(CurveKind kind, FormulaSet set, const CurveParameters &p)
 {
     std::ostringstream text;
     text.precision(17);
-    text << static_cast<int>(kind) << " " << setName(set) << " A " << p.Amplitude1 << "/"
+    text << static_cast<int>(kind) << " " << formulaSetName(set) << " A " << p.Amplitude1 << "/"
          << p.Amplitude2 << " f " << p.Frequency1 << "/" << p.Frequency2 << " phase " << p.Phase1
          << "/" << p.Phase2 << " fade " << p.FadeOn << " " << p.Fade1 << "/" << p.Fade2;
     return text.str();
@@ -292,8 +283,8 @@ std::vector<Row> rows()
 TEST(CurvePointBlock, EveryRowGivesTheX87Points)
 {
     for (const Row &row : rows()) {
-        for (const FormulaSet set : {FormulaSet::Audio, FormulaSet::Graph, FormulaSet::Picture}) {
-            SCOPED_TRACE(std::string(row.name) + ", " + setName(set));
+        for (const FormulaSet set : AllFormulaSets) {
+            SCOPED_TRACE(std::string(row.name) + ", " + formulaSetName(set));
             CurveParameters p = panelStartValues();
             row.setUp(p);
             Comparison comparison;
