@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LiveSets.h"
 #include "curve/CurveKind.h"
 #include "curve/CurveParameters.h"
 
@@ -14,7 +15,8 @@ class SoundPlayer;
 
 // What the windows share, handed to each by reference: the parameter set, the selector's text
 // (and with it the curve kind), the user's decimal separator, the dialogs and the sound
-// output. No window reads another window for any of it.
+// output, and the live sets that the fields give as the user types. No window reads another
+// window for any of it.
 class CurveSession
 {
 public:
@@ -35,6 +37,8 @@ public:
     // The control window's selector text, which it keeps up to date on every change, typed,
     // completed, picked or set by a command.
     QString selectorText;
+    // The set the fields give, told to the live windows at every change.
+    LiveSets live;
 };
 
 } // namespace oszibel

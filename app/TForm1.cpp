@@ -166,6 +166,7 @@ void TForm1::ComboBox1Change()
     session.selectorText = ComboBox1->currentText();
     parameters.KindChanged = true;
     showPlaceFor(selectorText());
+    publishLiveSet();
 }
 
 void TForm1::showPlaceFor(const QString &selector)

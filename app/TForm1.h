@@ -19,6 +19,7 @@
 // the windows share, this one included, is the CurveSession; this window keeps the selector's
 // text there up to date.
 
+#include "app/LiveSets.h"
 #include "platform/qt/ColorDialog.h"
 #include "platform/qt/FileDialog.h"
 #include "platform/qt/Form.h"
@@ -26,6 +27,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -109,6 +111,10 @@ public:
     // Comment fields and labels have no handler: nothing runs for them.
     void runFieldHandler(QLineEdit *TForm1::*field);
     void runFieldHandler(QCheckBox *TForm1::*box);
+
+    // The set that the next command would take from the fields, if the fields give one; the
+    // live windows are told of it at every change (CurveSession::live).
+    std::optional<LiveSet> liveSet() const;
 
     // Told the name of every field handler as it starts, however it was called; for tests
     // that follow the order in which a refresh or a reset reads the fields.
@@ -244,6 +250,10 @@ private:
     // Fields (TForm1Fields.cpp).
     void connectFields();
     void runFieldHandler(const PanelField &field);
+    // A field's conversion into a parameter of the given set; ConversionError when its text
+    // does not convert.
+    void readField(const PanelField &field, CurveParameters &target) const;
+    void publishLiveSet();
     // Our own changes of a field: nothing happens for the text or state it already has,
     // otherwise the new one is set and the field's handler runs at once, in our call stack.
     void setFieldText(const PanelField &field, const QString &text);

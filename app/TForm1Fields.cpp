@@ -4,7 +4,9 @@
 #include "app/TForm1.h"
 
 #include "app/CurveSession.h"
+#include "app/FieldKnobs.h"
 #include "app/TForm1Panels.h"
+#include "curve/Errors.h"
 #include "curve/TextConversions.h"
 #include "platform/qt/EventEdge.h"
 
@@ -33,12 +35,19 @@ const PanelField *findField(Member member)
 
 void TForm1::connectFields()
 {
+    auto *knobs = new FieldKnobs(session.decimalSeparator, this);
     for (const Panel &panel : Panels) {
         for (const PanelField &field : panel.fields) {
             if (!hasHandler(field))
                 continue;
+            // Numbers turn like knobs; a colour's number is no quantity.
+            if (std::holds_alternative<IntegerParameter>(field.parameter))
+                knobs->add(this->*std::get<EditMember>(field.control), NumberForm::Integer);
+            else if (std::holds_alternative<FloatParameter>(field.parameter))
+                knobs->add(this->*std::get<EditMember>(field.control), NumberForm::Decimal);
             auto work = [this, &field] {
                 runEvent(dialogs(), [&] { runFieldHandler(field); });
+                publishLiveSet();
             };
             // Only the user's own changes arrive here (textEdited, clicked); our own code
             // changes fields through setFieldText and setCheckState, which call the handler
@@ -70,29 +79,64 @@ void TForm1::runFieldHandler(const PanelField &field)
         return;
     if (m_fieldHandlerObserver)
         m_fieldHandlerObserver(handlerName(field));
-    CurveParameters &p = parameters;
-
-    if (const auto *flag = std::get_if<FlagParameter>(&field.parameter)) {
-        p.*(*flag) = (this->*std::get<CheckBoxMember>(field.control))->isChecked();
-        return;
-    }
-    QLineEdit *edit = this->*std::get<EditMember>(field.control);
-    if (const auto *integer = std::get_if<IntegerParameter>(&field.parameter)) {
-        p.*(*integer) = textToInteger(edit->text().toStdString());
-    } else if (const auto *number = std::get_if<FloatParameter>(&field.parameter)) {
-        p.*(*number)
-            = textToFloat(edit->text().toStdString(), session.decimalSeparator.toStdString());
-    } else if (const auto *colour = std::get_if<ColourParameter>(&field.parameter)) {
+    if (std::holds_alternative<ColourParameter>(field.parameter)) {
         // Any text but black's asks for a colour. Writing the confirmed colour's text is a
         // change of the field, so this handler runs again for it, nested, before going on.
+        const QLineEdit *edit = this->*std::get<EditMember>(field.control);
         if (edit->text()
             != QLatin1String(BlackColourText.data(),
                              static_cast<qsizetype>(BlackColourText.size()))) {
             if (const std::optional<Color> chosen = ColorDialog1.execute())
                 setFieldText(field, QString::fromStdString(colorText(*chosen)));
         }
-        p.*(*colour) = textToColor(edit->text().toStdString());
     }
+    readField(field, parameters);
+}
+
+void TForm1::readField(const PanelField &field, CurveParameters &target) const
+{
+    if (const auto *flag = std::get_if<FlagParameter>(&field.parameter)) {
+        target.*(*flag) = (this->*std::get<CheckBoxMember>(field.control))->isChecked();
+        return;
+    }
+    const std::string text = (this->*std::get<EditMember>(field.control))->text().toStdString();
+    if (const auto *integer = std::get_if<IntegerParameter>(&field.parameter))
+        target.*(*integer) = textToInteger(text);
+    else if (const auto *number = std::get_if<FloatParameter>(&field.parameter))
+        target.*(*number) = textToFloat(text, session.decimalSeparator.toStdString());
+    else if (const auto *colour = std::get_if<ColourParameter>(&field.parameter))
+        target.*(*colour) = textToColor(text);
+}
+
+// What RefreshParameters would leave in the set now, worked out on a copy: no field's
+// handler runs and no colour is asked for, so a colour field's text is taken as it stands.
+std::optional<LiveSet> TForm1::liveSet() const
+{
+    const CurveKind kind = session.kind();
+    const Panel *panel = panelFor(kind);
+    if (panel == nullptr)
+        return std::nullopt;
+    LiveSet set {kind, parameters};
+    CurveParameters &p = set.parameters;
+    try {
+        readField(loopsField(*panel), p);
+        if (parameters.KindChanged) {
+            for (const PanelField *field : refreshOrder(*panel))
+                readField(*field, p);
+        }
+    } catch (const ConversionError &) {
+        return std::nullopt;
+    }
+    p.Counter = 0.0;
+    p.X = 0;
+    p.Y = 0;
+    p.KindChanged = false;
+    return set;
+}
+
+void TForm1::publishLiveSet()
+{
+    session.live.publish(liveSet());
 }
 
 void TForm1::setFieldText(const PanelField &field, const QString &text)

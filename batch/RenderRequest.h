@@ -1,11 +1,13 @@
 #pragma once
 
+#include "files/FileIdentity.h"
 #include "film/FilmTiming.h"
 #include "picture/PictureSize.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace oszibel {
@@ -36,7 +38,15 @@ struct RenderRequest
     FilmStyle videoStyle = FilmStyle::BuildUp;
     int videoFps = FilmTiming::DefaultFps;
     double afterglowMilliseconds = FilmTiming::DefaultAfterglowMilliseconds;
+    // The line of progress on a terminal; --quiet turns it off.
+    bool showProgress = true;
 };
+
+// The name of an output that means standard output.
+inline constexpr std::string_view StandardOutputName = "-";
+
+// The file an output's name stands for, "-" standard output, to find one file under two names.
+FileIdentity outputIdentity(const std::string &name);
 
 struct HelpRequest
 { };

@@ -17,6 +17,8 @@ struct PacedCard
     std::filesystem::path events;
     // The card starts on its own only with more frames than its buffer holds: never.
     bool lateStart = false;
+    // The card fails once it has been given this many frames; never when negative.
+    long failAfter = -1;
 };
 
 // The ALSA configuration of the paced test card (PacedDevice.cpp, built as the module whose
@@ -36,6 +38,8 @@ inline std::string pacedCardConfig(const std::filesystem::path &given, const Pac
         config += "    events \"" + card.events.string() + "\"\n";
     if (card.lateStart)
         config += "    late_start true\n";
+    if (card.failAfter >= 0)
+        config += "    fail_after " + std::to_string(card.failAfter) + "\n";
     return config + "}\n";
 }
 
