@@ -48,9 +48,6 @@ public:
     // the fast path's range.
     std::uint64_t exactPoints() const { return m_exactPoints; }
 
-    // Whether any point takes the fast path.
-    bool fast() const { return m_fast; }
-
 private:
     template<class Counter>
     void computeAll(const Counter *t, std::size_t count, std::optional<CurvePoint> *points,

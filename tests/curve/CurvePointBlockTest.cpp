@@ -124,7 +124,9 @@ struct Row
     std::function<void(CurveParameters &)> setUp;
     std::vector<std::int32_t> pictureCounters;
     std::vector<double> realCounters; // the audio windows' and the graph window's
-    bool mostlyFast; // ordinary values: nearly every point must take the fast path
+    // Ordinary values: nearly every point must take the fast path. A value within 1e-12 of a
+    // half: the double cannot decide it, so the x87 must have computed at least one point.
+    enum class Path { MostlyFast, Either, SomeByX87 } path;
 };
 
 std::vector<std::int32_t> pictureSpread()
@@ -190,7 +192,7 @@ std::vector<Row> rows()
     const std::vector<double> real = realSpread();
     return {
         {"Lissajou, the panel's values", K::Lissajou, [](CurveParameters &) {}, picture, real,
-         true},
+         Row::Path::MostlyFast},
         {"Lissajou 3:2 with phases and fade", K::Lissajou,
          [](CurveParameters &p) {
              p.Frequency1 = 3;
@@ -201,7 +203,7 @@ std::vector<Row> rows()
              p.Fade1 = 40;
              p.Fade2 = -25;
          },
-         picture, real, true},
+         picture, real, Row::Path::MostlyFast},
         {"Lissajou, largest amplitudes", K::Lissajou,
          [](CurveParameters &p) {
              p.Amplitude1 = Int32Max;
@@ -209,74 +211,74 @@ std::vector<Row> rows()
              p.Frequency1 = 0.997;
              p.Frequency2 = 1.013;
          },
-         picture, real, false},
+         picture, real, Row::Path::Either},
         {"Lissajou, amplitude 1 and 0", K::Lissajou,
          [](CurveParameters &p) {
              p.Amplitude1 = 1;
              p.Amplitude2 = 0;
              p.Frequency1 = 17;
          },
-         picture, real, true},
+         picture, real, Row::Path::MostlyFast},
         {"Lissajou within 1e-12 of a half", K::Lissajou, nearHalf, around<std::int32_t>(777, 40),
-         around<double>(777.0, 40), false},
+         around<double>(777.0, 40), Row::Path::SomeByX87},
         {"Lissajou at whole and quarter turns", K::Lissajou, nearQuarterTurns,
-         around<std::int32_t>(400, 60), around<double>(400.0, 60, 0.25), true},
+         around<std::int32_t>(400, 60), around<double>(400.0, 60, 0.25), Row::Path::MostlyFast},
         {"Lissajou, a frequency that leaves the fast range", K::Lissajou,
-         [](CurveParameters &p) { p.Frequency1 = 3e6; }, picture, real, false},
+         [](CurveParameters &p) { p.Frequency1 = 3e6; }, picture, real, Row::Path::Either},
         {"Lissajou, huge fade", K::Lissajou,
          [](CurveParameters &p) {
              p.FadeOn = true;
              p.Fade1 = 1e300;
              p.Fade2 = 1e12;
          },
-         around<std::int32_t>(0, 50), around<double>(0.0, 50, 0.5), false},
+         around<std::int32_t>(0, 50), around<double>(0.0, 50, 0.5), Row::Path::Either},
         {"Lissajou, phase NaN and frequency infinite", K::Lissajou,
          [](CurveParameters &p) {
              p.Phase1 = std::numeric_limits<double>::quiet_NaN();
              p.Frequency2 = std::numeric_limits<double>::infinity();
          },
-         around<std::int32_t>(0, 20), around<double>(0.0, 20), false},
+         around<std::int32_t>(0, 20), around<double>(0.0, 20), Row::Path::Either},
         {"Sinus", K::Sinus,
          [](CurveParameters &p) {
              p.Amplitude1 = 9999;
              p.Frequency1 = 7.3;
              p.Phase1 = -2;
          },
-         picture, real, true},
+         picture, real, Row::Path::MostlyFast},
         {"Sinus with a fade of 0", K::Sinus,
          [](CurveParameters &p) {
              p.FadeOn = true;
              p.Fade1 = 0;
          },
-         picture, real, true},
-        {"modulated sine", K::ModulierterSinus, modulated, picture, real, true},
+         picture, real, Row::Path::MostlyFast},
+        {"modulated sine", K::ModulierterSinus, modulated, picture, real, Row::Path::MostlyFast},
         {"modulated sine with fade", K::ModulierterSinus,
          [modulated](CurveParameters &p) {
              modulated(p);
              p.FadeOn = true;
              p.Fade1 = 400;
          },
-         picture, real, true},
+         picture, real, Row::Path::MostlyFast},
         {"modulated sine within 1e-12 of a half", K::ModulierterSinus, modulatedNearHalf,
-         around<std::int32_t>(123, 30), around<double>(123.0, 30), false},
+         around<std::int32_t>(123, 30), around<double>(123.0, 30), Row::Path::SomeByX87},
         {"modulated sine, carrier frequency 0", K::ModulierterSinus,
          [](CurveParameters &p) { p.Frequency1 = 0; }, around<std::int32_t>(0, 10),
-         around<double>(0.0, 10), false},
+         around<double>(0.0, 10), Row::Path::Either},
         {"modulated sine, stretch 0", K::ModulierterSinus,
          [](CurveParameters &p) {
              p.Frequency1 = 50;
              p.Frequency2 = 0;
          },
-         around<std::int32_t>(0, 10), around<double>(0.0, 10), false},
+         around<std::int32_t>(0, 10), around<double>(0.0, 10), Row::Path::Either},
         {"modulated sine, tiny frequencies", K::ModulierterSinus,
          [](CurveParameters &p) {
              p.Frequency1 = 1e-9;
              p.Frequency2 = 1e-15;
          },
-         picture, real, false},
+         picture, real, Row::Path::Either},
         {"modulated sine failing only at t = 0", K::ModulierterSinus,
          testing::failOnlyAtCounterZero, around<std::int32_t>(0, 300), around<double>(0.0, 300),
-         false},
+         Row::Path::Either},
     };
 }
 
@@ -293,10 +295,13 @@ TEST(CurvePointBlock, EveryRowGivesTheX87Points)
             else
                 compareWithExact(row.kind, p, set, row.realCounters, comparison);
             EXPECT_EQ(comparison.mismatches, 0);
-            if (row.mostlyFast && vectorSineAvailable()) {
+            if (row.path == Row::Path::MostlyFast && vectorSineAvailable()) {
                 EXPECT_LT(comparison.exactPoints * 50, comparison.points)
                     << comparison.exactPoints << " of " << comparison.points
                     << " points took the x87 path";
+            }
+            if (row.path == Row::Path::SomeByX87) {
+                EXPECT_GT(comparison.exactPoints, 0) << "the value next to a half was guessed";
             }
         }
     }
