@@ -1,4 +1,4 @@
-// The long run of the fast points: pictures of many points in all, every point computed by the
+// The long run of the fast points: curves of many points in all, every point computed by the
 // fast path and by the x87 formulas and compared, with the points the fast path handed to the
 // x87 counted. Prints one row per picture and the totals; exits 1 on any difference.
 //
@@ -23,11 +23,14 @@
 namespace oszibel {
 namespace {
 
+// A curve as one window computes it: the picture window with its integer counter, the audio
+// windows and the graph window with a counter of doubles in steps of Steps.
 struct Picture
 {
     const char *name;
     CurveKind kind;
     CurveParameters parameters;
+    FormulaSet set = FormulaSet::Picture;
 };
 
 CurveParameters parameters(double amplitude, double frequency1, double frequency2, bool fade)
@@ -43,6 +46,12 @@ CurveParameters parameters(double amplitude, double frequency1, double frequency
     p.FadeOn = fade;
     p.Fade1 = 3e4;
     p.Fade2 = -2e4;
+    return p;
+}
+
+CurveParameters tenths(CurveParameters p)
+{
+    p.Steps = 0.1;
     return p;
 }
 
@@ -67,6 +76,12 @@ std::vector<Picture> pictures()
         {"Sinus faded, amplitude 100", CurveKind::Sinus, parameters(100, 1, 1, true)},
         {"modulated sine, amplitude 10^4", CurveKind::ModulierterSinus, modulated(1e4, false)},
         {"modulated sine faded, amplitude 100", CurveKind::ModulierterSinus, modulated(100, true)},
+        {"sound: Lissajou 3:2 in tenths, 10^4", CurveKind::Lissajou,
+         tenths(parameters(1e4, 3, 2, false)), FormulaSet::Audio},
+        {"sound: modulated sine in tenths, 10^4", CurveKind::ModulierterSinus,
+         tenths(modulated(1e4, false)), FormulaSet::Audio},
+        {"graph: modulated faded in tenths, 100", CurveKind::ModulierterSinus,
+         tenths(modulated(100, true)), FormulaSet::Graph},
     };
 }
 
@@ -77,17 +92,42 @@ struct Tally
     std::atomic<std::int64_t> differences {0};
 };
 
+// The counter values of indices first .. first + count - 1: the picture window's own 32-bit
+// sums, or -h + (i + 1) Steps in doubles for the others (a product, not the loop's running
+// sum, so that every thread can start anywhere; the values are as ordinary either way).
+void counterValues(const PictureCounter &counter, const CurveParameters &, std::int64_t first,
+                   std::size_t count, std::int32_t *values)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] = counter.valueAt(first + static_cast<std::int64_t>(i));
+}
+
+void counterValues(const PictureCounter &counter, const CurveParameters &p, std::int64_t first,
+                   std::size_t count, double *values)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        values[i] = -static_cast<double>(counter.halfBound)
+            + static_cast<double>(first + static_cast<std::int64_t>(i) + 1) * p.Steps;
+    }
+}
+
+template<class Counter>
 void runPicture(const Picture &picture, std::int64_t points, unsigned threads, Tally &tally)
 {
     CurveParameters p = picture.parameters;
+    // The picture's integer counter gives the number of values in steps of 1; in tenths the
+    // same number of values covers a tenth of the range.
     p.Loops = static_cast<std::int32_t>(std::min<std::int64_t>(points, INT32_MAX));
-    const PictureCounter counter = PictureCounter::start(p);
+    CurveParameters whole = p;
+    whole.Steps = 1.0;
+    const PictureCounter counter = PictureCounter::start(whole);
+    p.Loops = whole.Loops;
     const std::int64_t count = counter.count();
     constexpr std::int64_t Chunk = 1 << 16;
     std::atomic<std::int64_t> next {0};
     const auto work = [&] {
-        CurvePointBlock block(picture.kind, p, FormulaSet::Picture);
-        std::array<std::int32_t, CurvePointBlock::Size> counters {};
+        CurvePointBlock block(picture.kind, p, picture.set);
+        std::array<Counter, CurvePointBlock::Size> counters {};
         std::array<std::optional<CurvePoint>, CurvePointBlock::Size> fast;
         std::int64_t differences = 0;
         for (std::int64_t first = next.fetch_add(Chunk); first < count;
@@ -97,14 +137,14 @@ void runPicture(const Picture &picture, std::int64_t points, unsigned threads, T
                  start += static_cast<std::int64_t>(CurvePointBlock::Size)) {
                 const auto size = static_cast<std::size_t>(
                     std::min<std::int64_t>(CurvePointBlock::Size, end - start));
-                for (std::size_t i = 0; i < size; ++i)
-                    counters[i] = counter.valueAt(start + static_cast<std::int64_t>(i));
+                counterValues(counter, p, start, size, counters.data());
                 std::size_t computed = 0;
                 block.compute(counters.data(), size, fast.data(), computed);
                 for (std::size_t i = 0; i < size; ++i) {
-                    if (fast[i] != curvePoint(picture.kind, p, counters[i], FormulaSet::Picture)
+                    if (fast[i] != curvePoint(picture.kind, p, counters[i], picture.set)
                         && ++differences <= 3) {
-                        std::fprintf(stderr, "%s: t = %d differs\n", picture.name, counters[i]);
+                        std::fprintf(stderr, "%s: t = %.17g differs\n", picture.name,
+                                     static_cast<double>(counters[i]));
                     }
                 }
             }
@@ -140,7 +180,10 @@ int main(int argc, char **argv)
     const auto start = std::chrono::steady_clock::now();
     for (const Picture &picture : all) {
         Tally tally;
-        runPicture(picture, each, threads, tally);
+        if (picture.set == FormulaSet::Picture)
+            runPicture<std::int32_t>(picture, each, threads, tally);
+        else
+            runPicture<double>(picture, each, threads, tally);
         std::printf("%-40s %12lld points %9lld by the x87 (share %.2e) %lld differences\n",
                     picture.name, static_cast<long long>(tally.points.load()),
                     static_cast<long long>(tally.exact.load()),
