@@ -1,6 +1,7 @@
 #include "audio/PointLines.h"
 
 #include "curve/CounterLoop.h"
+#include "curve/CurvePointBlock.h"
 #include "curve/TextConversions.h"
 
 #include <algorithm>
@@ -47,10 +48,13 @@ PointLine PointLines::pointLine(std::size_t point) const
     p.Counter = checkpoint.counter;
     p.X = checkpoint.x;
     p.Y = checkpoint.y;
-    // The loop's own steps: the counter is a running sum, rounded at every step.
-    for (std::size_t step = inGeneration % Spacing; step > 0; --step) {
+    // The loop's own steps: the counter is a running sum, rounded at every step. A step whose
+    // point the fade left out made no line. The points are those of the loop's own path.
+    CurvePointBlock block(generation.kind, p, FormulaSet::Audio);
+    for (std::size_t lines = inGeneration % Spacing; lines > 0;) {
         advanceCounter(p);
-        computeRunningPoint(generation.kind, p, FormulaSet::Audio);
+        if (block.computeRunningPoint(p))
+            --lines;
     }
     return {p.Counter, p.Loops, p.X, p.Y};
 }

@@ -1,7 +1,7 @@
 #include "computation/GraphAnimation.h"
 
 #include "curve/CounterLoop.h"
-#include "curve/CurveFormulas.h"
+#include "curve/CurvePointBlock.h"
 #include "picture/Canvas.h"
 #include "picture/PixelMapping.h"
 
@@ -26,7 +26,9 @@ void GraphAnimation::drawPoint(CurveKind kind, CurveParameters &p, Canvas &canva
         return;
     const PixelMapping mapping(kind, canvas.width(), canvas.height(), p.Loops);
     const PixelPosition previous = mapping(p.X, p.Y);
-    computeRunningPoint(kind, p, FormulaSet::Graph);
+    // A point the fade leaves out draws nothing; a line then joins the points around it.
+    if (!CurvePointBlock(kind, p, FormulaSet::Graph).computeRunningPoint(p))
+        return;
     const PixelPosition pixel = mapping(p.X, p.Y);
     canvas.setPenColor(p.PenColor);
     canvas.setPenWidth(p.PenWidth);

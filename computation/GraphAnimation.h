@@ -21,7 +21,8 @@ public:
     bool advance(CurveParameters &p);
 
     // Computes the point at Counter into X and Y and draws it: a pixel, or in line mode a line
-    // from the previous point. A formula's error leaves this point undrawn.
+    // from the previous point. A formula's error leaves this point undrawn, as does the fade
+    // where it leaves the point out.
     void drawPoint(CurveKind kind, CurveParameters &p, Canvas &canvas);
 
 private:

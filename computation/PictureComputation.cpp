@@ -4,33 +4,70 @@
 #include "computation/PointFileReader.h"
 #include "computation/PointFileWriter.h"
 #include "curve/CounterLoop.h"
+#include "curve/CurveFormulas.h"
+#include "curve/CurvePointBlock.h"
 #include "files/InOutError.h"
 #include "picture/Canvas.h"
 #include "picture/PixelMapping.h"
 #include "picturefiles/VectorPicture.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <optional>
 
 namespace oszibel {
 
 namespace {
 
-struct PicturePoint
-{
-    std::int64_t x = 0;
-    std::int64_t y = 0;
-};
+// A counter value's point, or nothing where the fade leaves it out.
+using PicturePoint = std::optional<CurvePoint>;
 
-// The point of a counter value by its index in the counter's sequence. Both values are
-// computed before either is written: a failing y leaves no lone x.
-auto pointAtIndex(CurveKind kind, const CurveParameters &p, const PictureCounter &counter)
+// The points of counter values by their indices in the counter's sequence, a block of them at
+// a time. Both values of a point are computed before either is written: a failing y leaves no
+// lone x.
+auto pointsAtIndices(CurveKind kind, const CurveParameters &p, const PictureCounter &counter)
 {
-    return [kind, &p, &counter](std::int64_t index) {
-        const std::int32_t t = counter.valueAt(index);
-        return PicturePoint {pointX(kind, p, t, FormulaSet::Picture),
-                             pointY(kind, p, t, FormulaSet::Picture)};
+    return [kind, &p, &counter](std::int64_t first, std::int64_t end, PicturePoint *points,
+                                std::int64_t &computed) {
+        CurvePointBlock block(kind, p, FormulaSet::Picture);
+        std::array<std::int32_t, CurvePointBlock::Size> counters;
+        for (std::int64_t start = first; start < end;) {
+            const auto count = static_cast<std::size_t>(
+                std::min<std::int64_t>(CurvePointBlock::Size, end - start));
+            // The counter's own wrapping 32-bit sums, from the block's first value on.
+            auto value = static_cast<std::uint32_t>(counter.valueAt(start));
+            for (std::size_t i = 0; i < count; ++i) {
+                counters[i] = static_cast<std::int32_t>(value);
+                value += static_cast<std::uint32_t>(counter.step);
+            }
+            std::size_t done = 0;
+            try {
+                block.compute(counters.data(), count, points + (start - first), done);
+            } catch (...) {
+                computed += static_cast<std::int64_t>(done);
+                throw;
+            }
+            computed += static_cast<std::int64_t>(count);
+            start += static_cast<std::int64_t>(count);
+        }
     };
+}
+
+// The counter's index whose point the fade leaves out, if any: the picture has one point
+// fewer than counter values then.
+std::optional<std::int64_t> leftOutIndex(CurveKind kind, const CurveParameters &p,
+                                         const PictureCounter &counter)
+{
+    if (kind == CurveKind::None || !p.FadeOn)
+        return std::nullopt;
+    return counter.indexOfZero();
+}
+
+// How many counter values give the first `points` points.
+std::int64_t counterValuesFor(std::int64_t points, std::optional<std::int64_t> leftOut)
+{
+    return leftOut && *leftOut < points ? points + 1 : points;
 }
 
 // Draws a picture's points one after the other into the canvas, the recording or both: as
@@ -51,7 +88,9 @@ public:
 
     bool drawsAnything() const { return m_canvas || m_drawing; }
 
-    void paint(std::int32_t x, std::int32_t y)
+    // Once per point of a picture of up to billions: kept inline in the loop that delivers
+    // them.
+    [[gnu::always_inline]] void paint(std::int32_t x, std::int32_t y)
     {
         const PixelPosition pixel = m_mapping(x, y);
         if (m_canvas)
@@ -146,13 +185,15 @@ void writePoints(CurveKind kind, const CurveParameters &p, const PictureCounter 
     // point is reported after every point before it has been written, as if computed alone.
     std::int64_t next = 0;
     try {
-        computeInOrder<PicturePoint>(
-            counter.count(), pointAtIndex(kind, p, counter),
+        computeRangesInOrder<PicturePoint>(
+            counter.count(), pointsAtIndices(kind, p, counter),
             [&](std::int64_t index, const PicturePoint &point) {
-                writer.writeLine(point.x);
-                writer.writeLine(point.y);
-                if (targets.point)
-                    targets.point(point.x, point.y);
+                if (point) {
+                    writer.writeLine(point->x);
+                    writer.writeLine(point->y);
+                    if (targets.point)
+                        targets.point(point->x, point->y);
+                }
                 next = index + 1;
                 if (watch.due()) {
                     progress.counter = counter.valueAt(index);
@@ -178,7 +219,7 @@ void drawPoints(CurveKind kind, const CurveParameters &p, const PictureCounter &
     try {
         counter.forEach([&](std::int32_t t) {
             progress.counter = t;
-            if (kind != CurveKind::None) {
+            if (kind != CurveKind::None && !fadeLeavesOut(p, t)) {
                 const std::int32_t x = reader.readLine();
                 const std::int32_t y = reader.readLine();
                 painter.paint(x, y);
@@ -260,20 +301,27 @@ void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
         // only after the whole writing pass, which goes on and may still fail first.
         const bool readsPointsBack = writer || painter.drawsAnything();
         bool unreadable = false;
-        computeInOrder<PicturePoint>(
-            std::min(counter.count(), firstPoints.value_or(counter.count())),
-            pointAtIndex(kind, parameters, counter),
+        std::int64_t counterValues = counter.count();
+        if (firstPoints) {
+            counterValues
+                = std::min(counterValues,
+                           counterValuesFor(*firstPoints, leftOutIndex(kind, parameters, counter)));
+        }
+        computeRangesInOrder<PicturePoint>(
+            counterValues, pointsAtIndices(kind, parameters, counter),
             [&](std::int64_t, const PicturePoint &point) {
+                if (!point)
+                    return;
                 if (writer) {
-                    writer->writeLine(point.x);
-                    writer->writeLine(point.y);
+                    writer->writeLine(point->x);
+                    writer->writeLine(point->y);
                 }
                 if (targets.point)
-                    targets.point(point.x, point.y);
-                unreadable = unreadable || !readsBack(point.x) || !readsBack(point.y);
+                    targets.point(point->x, point->y);
+                unreadable = unreadable || !readsBack(point->x) || !readsBack(point->y);
                 if (!unreadable)
-                    painter.paint(static_cast<std::int32_t>(point.x),
-                                  static_cast<std::int32_t>(point.y));
+                    painter.paint(static_cast<std::int32_t>(point->x),
+                                  static_cast<std::int32_t>(point->y));
             },
             sharing);
         if (unreadable && readsPointsBack) {
@@ -290,7 +338,9 @@ std::int64_t picturePointCount(CurveKind kind, const CurveParameters &parameters
 {
     CurveParameters copy = parameters;
     const PictureCounter counter = PictureCounter::start(copy);
-    return kind == CurveKind::None ? 0 : counter.count();
+    if (kind == CurveKind::None)
+        return 0;
+    return counter.count() - (leftOutIndex(kind, copy, counter) ? 1 : 0);
 }
 
 } // namespace oszibel

@@ -63,7 +63,8 @@ struct PictureRecipe
 // The picture window's whole work, without the window: the integer counter start (which
 // halves Loops), a writing pass that computes every point into the point file at
 // pointFilePath, and a drawing pass that reads the points back and draws them into the canvas,
-// as single pixels or, with Antialias, as a line through all of them in order. Nothing is
+// as single pixels or, with Antialias, as a line through all of them in order (a point the
+// fade leaves out is neither written nor drawn: the line joins its neighbours). Nothing is
 // computed or drawn when kind is None, but both passes count through and the file is emptied.
 // The points are computed on as many cores as sharing names; the results do not depend on it.
 //
@@ -99,9 +100,9 @@ void computePictureDirectly(CurveKind kind, CurveParameters &parameters,
                             const ComputeSharing &sharing = {},
                             std::optional<std::int64_t> firstPoints = std::nullopt);
 
-// How many points the picture's counter loop gives for these parameters (0 for no kind),
-// without computing them; the parameters are left as they are. Throws StepError as the
-// computations do.
+// How many points the picture's counter loop gives for these parameters (0 for no kind; a
+// point the fade leaves out is none), without computing them; the parameters are left as they
+// are. Throws StepError as the computations do.
 std::int64_t picturePointCount(CurveKind kind, const CurveParameters &parameters);
 
 } // namespace oszibel

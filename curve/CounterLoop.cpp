@@ -67,12 +67,22 @@ void checkCounterSteps(const CurveParameters &p)
 
 void advanceCounter(CurveParameters &p)
 {
-    p.Counter = storeDouble(checkedAdd(p.Counter, p.Steps));
+    p.Counter = nextCounter(p.Counter, p.Steps);
+}
+
+double nextCounter(double counter, double steps)
+{
+    return storeDouble(checkedAdd(counter, steps));
 }
 
 bool counterContinues(const CurveParameters &p)
 {
-    return static_cast<double>(p.Loops) > p.Counter;
+    return continuesAfter(p, p.Counter);
+}
+
+bool continuesAfter(const CurveParameters &p, double counter)
+{
+    return static_cast<double>(p.Loops) > counter;
 }
 
 PictureCounter PictureCounter::start(CurveParameters &p)
@@ -133,6 +143,16 @@ std::int32_t PictureCounter::valueAt(std::int64_t index) const
     const auto counter
         = 0u - static_cast<std::uint32_t>(halfBound) + visits * static_cast<std::uint32_t>(step);
     return static_cast<std::int32_t>(counter);
+}
+
+std::optional<std::int64_t> PictureCounter::indexOfZero() const
+{
+    // The counter climbs from -L in steps below 2^31, so it cannot wrap before it first comes to
+    // 0 or above, and that value is 0 exactly when the step divides a positive L. A bound of 0
+    // or less starts at or above it and ends at the first value, -L + step > 0.
+    if (step <= 0 || halfBound <= 0 || halfBound % step != 0)
+        return std::nullopt;
+    return halfBound / step - 1;
 }
 
 } // namespace oszibel

@@ -4,6 +4,7 @@
 #include "curve/CurveParameters.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace oszibel {
 
@@ -20,13 +21,18 @@ void checkCounterSteps(const CurveParameters &p);
 // One pass of the counter loop of the audio windows and the graph window:
 // Counter := Counter + Steps (stored as a 64-bit float).
 void advanceCounter(CurveParameters &p);
+// The counter after that pass: counter + steps in extended precision, stored as a double.
+double nextCounter(double counter, double steps);
 
 // The loop's end test, after the body: true while Loops > Counter (false for a NaN counter).
 bool counterContinues(const CurveParameters &p);
+// The same for a counter value ahead of Counter.
+bool continuesAfter(const CurveParameters &p, double counter);
 
 // The audio windows' whole loop: counter start, then per point advance, compute (audio
 // formulas; nothing when the kind is None), hand on, test. onPoint(const CurveParameters&)
-// is called after each point with X, Y, Counter and the halved Loops in place.
+// is called after each point with X, Y, Counter and the halved Loops in place; a point the
+// fade leaves out is not handed on.
 template<class OnPoint>
 void runAudioCounterLoop(CurveKind kind, CurveParameters &p, OnPoint &&onPoint);
 
@@ -57,6 +63,9 @@ struct PictureCounter
 
     // The counter value forEach visits as its index-th, counting from 0.
     std::int32_t valueAt(std::int64_t index) const;
+
+    // The index at which forEach visits t = 0, if it does (at most once).
+    std::optional<std::int64_t> indexOfZero() const;
 };
 
 } // namespace oszibel

@@ -29,17 +29,35 @@ Extended degreeSine(double frequency, Extended t, double phase)
     return sine(checkedAdd(checkedMultiply(checkedMultiply(RadPerDegree, frequency), t), phase));
 }
 
-// value * (fade / t), the quotient formed first.
-Extended faded(Extended value, double fade, Extended t)
+// fade / t, which has no value at t = 0.
+std::optional<Extended> fadeQuotient(const CurveParameters &p, double fade, Extended t)
 {
-    return checkedMultiply(value, checkedDivide(fade, t));
+    if (fadeLeavesOut(p, t))
+        return std::nullopt;
+    return checkedDivide(fade, t);
 }
 
-std::int64_t sineComponent(const CurveParameters &p, Extended t, double frequency, double phase,
-                           std::int32_t amplitude, double fade)
+// value * (fade / t), the quotient formed first.
+std::optional<Extended> faded(const CurveParameters &p, Extended value, double fade, Extended t)
+{
+    const std::optional<Extended> quotient = fadeQuotient(p, fade, t);
+    if (!quotient)
+        return std::nullopt;
+    return checkedMultiply(value, *quotient);
+}
+
+std::optional<std::int64_t> roundIfAny(const std::optional<Extended> &value)
+{
+    if (!value)
+        return std::nullopt;
+    return roundHalfEven(*value);
+}
+
+std::optional<std::int64_t> sineComponent(const CurveParameters &p, Extended t, double frequency,
+                                          double phase, std::int32_t amplitude, double fade)
 {
     const Extended wave = checkedMultiply(degreeSine(frequency, t, phase), amplitude);
-    return roundHalfEven(p.FadeOn ? faded(wave, fade, t) : wave);
+    return p.FadeOn ? roundIfAny(faded(p, wave, fade, t)) : roundHalfEven(wave);
 }
 
 // t - a and t + a: extended differences for a real counter; for the picture window's
@@ -66,37 +84,49 @@ Extended carrier(const CurveParameters &p, Extended tMinusA)
         p.Phase1);
 }
 
-std::int64_t modulatedAudioY(const CurveParameters &p, Extended t)
+std::optional<std::int64_t> modulatedAudioY(const CurveParameters &p, Extended t)
 {
     const std::int64_t a = roundHalfEven(checkedDivide(t, p.Frequency1));
     const std::int64_t b = roundHalfEven(checkedDivide(t, p.Frequency2));
     const Extended c = carrier(p, counterMinus(t, a, FormulaSet::Audio));
     const Extended m = checkedMultiply(
         cosine(checkedMultiply(counterPlus(t, b, FormulaSet::Audio), RadPerTwoDegrees)), p.Phase2);
-    return roundHalfEven(checkedSubtract(c, p.FadeOn ? faded(m, p.Fade1, t) : m));
+    const std::optional<Extended> modulation = p.FadeOn ? faded(p, m, p.Fade1, t) : m;
+    if (!modulation)
+        return std::nullopt;
+    return roundHalfEven(checkedSubtract(c, *modulation));
 }
 
 // The picture window rounds the fade quotient to an integer before it multiplies; the graph
 // window multiplies by the quotient itself.
-Extended pictureFade(const CurveParameters &p, Extended t, FormulaSet set)
+std::optional<Extended> pictureFade(const CurveParameters &p, Extended t, FormulaSet set)
 {
-    const Extended quotient = checkedDivide(p.Fade1, t);
-    return set == FormulaSet::Picture ? widen(roundHalfEven(quotient)) : quotient;
+    const std::optional<Extended> quotient = fadeQuotient(p, p.Fade1, t);
+    if (!quotient || set != FormulaSet::Picture)
+        return quotient;
+    return widen(roundHalfEven(*quotient));
 }
 
-std::int64_t modulatedPictureY(const CurveParameters &p, Extended t, FormulaSet set)
+std::optional<std::int64_t> modulatedPictureY(const CurveParameters &p, Extended t, FormulaSet set)
 {
     const std::int64_t a = roundHalfEven(checkedDivide(t, p.Frequency1));
     const Extended c = carrier(p, counterMinus(t, a, set));
     const Extended d = checkedMultiply(
         cosine(checkedMultiply(counterPlus(t, a, set), RadPerTwoDegrees)), p.Amplitude2);
-    const Extended modulation = p.FadeOn ? checkedMultiply(d, pictureFade(p, t, set)) : d;
+    Extended modulation = d;
+    if (p.FadeOn) {
+        const std::optional<Extended> fade = pictureFade(p, t, set);
+        if (!fade)
+            return std::nullopt;
+        modulation = checkedMultiply(d, *fade);
+    }
     return roundHalfEven(checkedSubtract(c, checkedAdd(modulation, p.Phase2)));
 }
 
 } // namespace
 
-std::int64_t pointX(CurveKind kind, const CurveParameters &p, Extended t, FormulaSet set)
+std::optional<std::int64_t> pointX(CurveKind kind, const CurveParameters &p, Extended t,
+                                   FormulaSet set)
 {
     switch (kind) {
     case CurveKind::Lissajou:
@@ -113,7 +143,8 @@ std::int64_t pointX(CurveKind kind, const CurveParameters &p, Extended t, Formul
     return 0;
 }
 
-std::int64_t pointY(CurveKind kind, const CurveParameters &p, Extended t, FormulaSet set)
+std::optional<std::int64_t> pointY(CurveKind kind, const CurveParameters &p, Extended t,
+                                   FormulaSet set)
 {
     switch (kind) {
     case CurveKind::Lissajou:
@@ -129,12 +160,37 @@ std::int64_t pointY(CurveKind kind, const CurveParameters &p, Extended t, Formul
     return 0;
 }
 
-void computeRunningPoint(CurveKind kind, CurveParameters &p, FormulaSet set)
+std::optional<CurvePoint> curvePoint(CurveKind kind, const CurveParameters &p, Extended t,
+                                     FormulaSet set)
+{
+    const std::optional<std::int64_t> x = pointX(kind, p, t, set);
+    if (!x)
+        return std::nullopt;
+    const std::optional<std::int64_t> y = pointY(kind, p, t, set);
+    if (!y)
+        return std::nullopt;
+    return CurvePoint {*x, *y};
+}
+
+bool computeRunningPoint(CurveKind kind, CurveParameters &p, FormulaSet set)
 {
     if (kind == CurveKind::None)
-        return;
-    p.X = low32(pointX(kind, p, p.Counter, set));
-    p.Y = low32(pointY(kind, p, p.Counter, set));
+        return true;
+    const std::optional<std::int64_t> x = pointX(kind, p, p.Counter, set);
+    if (!x)
+        return false;
+    std::optional<std::int64_t> y;
+    try {
+        y = pointY(kind, p, p.Counter, set);
+    } catch (...) {
+        p.X = low32(*x);
+        throw;
+    }
+    if (!y)
+        return false;
+    p.X = low32(*x);
+    p.Y = low32(*y);
+    return true;
 }
 
 } // namespace oszibel

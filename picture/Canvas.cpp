@@ -45,6 +45,9 @@ Canvas::Canvas(int width, int height)
 const QImage &Canvas::image() const
 {
     paintStroke();
+    // Whoever has it may share it, or keep a texture of it under its cache key, which only a
+    // fresh bits() moves on.
+    m_rowsChecked = false;
     return m_image;
 }
 
@@ -64,6 +67,7 @@ void Canvas::paintStroke() const
     if (m_stroke.empty())
         return;
     const QRgb rgb = *m_penRgb;
+    m_rowsChecked = false;
     uchar *bits = m_image.bits();
     const qsizetype bytesPerLine = m_image.bytesPerLine();
     m_stroke.paint([bits, bytesPerLine, rgb](int y, int from, int to) {
@@ -72,15 +76,12 @@ void Canvas::paintStroke() const
     });
 }
 
-void Canvas::setPenColor(Color color)
+void Canvas::changePenColor(Color color)
 {
-    // The picture sets its pen before every point; the screen colour is only looked up anew
-    // when it changes.
-    if (color == m_penColor)
-        return;
     paintStroke();
     m_penColor = color;
     m_penRgb = screenColor(color);
+    updateThinPen();
 }
 
 int Canvas::drawnWidth() const
@@ -91,12 +92,11 @@ int Canvas::drawnWidth() const
     return std::min(std::max(m_penWidth, 1), widest);
 }
 
-void Canvas::setPenWidth(std::int32_t width)
+void Canvas::changePenWidth(std::int32_t width)
 {
-    if (width < 0 || width == m_penWidth)
-        return;
     paintStroke();
     m_penWidth = width;
+    updateThinPen();
     if (drawnWidth() != m_stroke.penWidth())
         m_stroke.setPenWidth(drawnWidth());
 }
@@ -112,6 +112,7 @@ void Canvas::rectangle(int left, int top, int right, int bottom)
         return;
     paintStroke();
     const QRect area(left, top, right - left, bottom - top);
+    m_rowsChecked = false;
     QPainter painter(&m_image);
     if (const auto brush = screenColor(m_brushColor))
         painter.fillRect(area, QColor::fromRgb(*brush));
@@ -125,11 +126,15 @@ void Canvas::rectangle(int left, int top, int right, int bottom)
     }
 }
 
-// Taken afresh before every drawing: the bitmap may have been shared and detached since.
+// Taken afresh before drawing when the bitmap may have been shared and detached since; bits()
+// detaches it, and a curve's millions of lines would spend much of their time there.
 void Canvas::prepareRows()
 {
+    if (m_rowsChecked && m_image.isDetached())
+        return;
     m_bits = m_image.bits();
     m_bytesPerLine = m_image.bytesPerLine();
+    m_rowsChecked = true;
 }
 
 inline QRgb *Canvas::row(std::int64_t y)
@@ -139,16 +144,6 @@ inline QRgb *Canvas::row(std::int64_t y)
 
 void Canvas::moveTo(std::int64_t x, std::int64_t y)
 {
-    m_penX = x;
-    m_penY = y;
-}
-
-void Canvas::lineTo(std::int64_t x, std::int64_t y)
-{
-    // A line to where the pen stands draws nothing, as on the classic canvas; on a curve its
-    // pixel is the end of the line before anyway.
-    if (x != m_penX || y != m_penY)
-        drawLine(m_penX, m_penY, x, y);
     m_penX = x;
     m_penY = y;
 }
@@ -179,6 +174,39 @@ void Canvas::drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::in
     }
     prepareRows();
     rasterLine(x0, y0, x1, y1, box, [&](std::int64_t x, std::int64_t y) { row(y)[x] = *rgb; });
+}
+
+// rasterLine's pixels for a line that lies wholly inside, without its clipping: a curve's
+// lines are mostly a few pixels long, and the walk's setting up is most of their cost.
+void Canvas::drawThinLineInside(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                                QRgb rgb)
+{
+    prepareRows();
+    const std::int64_t dx = x1 - x0;
+    const std::int64_t dy = y1 - y0;
+    const std::int64_t stepX = dx < 0 ? -1 : 1;
+    const std::int64_t stepY = dy < 0 ? -m_bytesPerLine : m_bytesPerLine;
+    const bool xMajor = lineraster::magnitude(dx) >= lineraster::magnitude(dy);
+    const std::int64_t steps = lineraster::magnitude(xMajor ? dx : dy);
+    const std::int64_t rise = lineraster::magnitude(xMajor ? dy : dx);
+    // Offsets in bytes: each step moves along the major axis, and along the minor one where
+    // the nearest pixel does.
+    const std::int64_t majorStep = xMajor ? stepX * 4 : stepY;
+    const std::int64_t minorStep = xMajor ? stepY : stepX * 4;
+    const std::int64_t denominator = 2 * steps;
+    std::int64_t remainder = steps;
+    std::int64_t offset = y0 * m_bytesPerLine + x0 * 4;
+    for (std::int64_t i = 0;; ++i) {
+        *reinterpret_cast<QRgb *>(m_bits + offset) = rgb;
+        if (i == steps)
+            break;
+        offset += majorStep;
+        remainder += 2 * rise;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            offset += minorStep;
+        }
+    }
 }
 
 void Canvas::setPixel(std::int64_t x, std::int64_t y, Color color)

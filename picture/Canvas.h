@@ -32,9 +32,18 @@ public:
 
     Color penColor() const { return m_penColor; }
     std::int32_t penWidth() const { return m_penWidth; }
-    void setPenColor(Color color);
+    // A picture sets its pen before every point: setting the pen it already has costs nothing.
+    void setPenColor(Color color)
+    {
+        if (color != m_penColor)
+            changePenColor(color);
+    }
     // A negative width leaves the pen as it is; 0 and 1 both draw one pixel wide.
-    void setPenWidth(std::int32_t width);
+    void setPenWidth(std::int32_t width)
+    {
+        if (width >= 0 && width != m_penWidth)
+            changePenWidth(width);
+    }
     void setBrushColor(Color color);
 
     // Fills the pixels from (left, top) up to but excluding (right, bottom) with the brush
@@ -42,8 +51,21 @@ public:
     void rectangle(int left, int top, int right, int bottom);
 
     void moveTo(std::int64_t x, std::int64_t y);
-    // Draws from the pen's position to (x, y), where the pen then stays.
-    void lineTo(std::int64_t x, std::int64_t y);
+    // Draws from the pen's position to (x, y), where the pen then stays. A line to where the
+    // pen stands draws nothing, as on the classic canvas; on a curve its pixel is the end of
+    // the line before anyway.
+    void lineTo(std::int64_t x, std::int64_t y)
+    {
+        if (x != m_penX || y != m_penY) {
+            // Most of a curve's lines: a thin pen, a few pixels, wholly on the bitmap.
+            if (m_thinPen && isInside(x, y) && isInside(m_penX, m_penY))
+                drawThinLineInside(m_penX, m_penY, x, y, *m_penRgb);
+            else
+                drawLine(m_penX, m_penY, x, y);
+        }
+        m_penX = x;
+        m_penY = y;
+    }
     void setPixel(std::int64_t x, std::int64_t y, Color color);
 
     // The picture becomes `image`, one of the canvas's size drawn elsewhere (on another thread,
@@ -56,8 +78,17 @@ public:
     const QImage &image() const;
 
 private:
+    void changePenColor(Color color);
+    void changePenWidth(std::int32_t width);
     void drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+    void drawThinLineInside(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                            QRgb rgb);
     void prepareRows();
+    bool isInside(std::int64_t x, std::int64_t y) const
+    {
+        return x >= 0 && y >= 0 && x < m_width && y < m_height;
+    }
+    void updateThinPen() { m_thinPen = m_penRgb && m_penWidth <= 1; }
     QRgb *row(std::int64_t y);
     int drawnWidth() const;
     void paintStroke() const;
@@ -71,11 +102,15 @@ private:
     Color m_penColor = ColorBlack;
     std::optional<QRgb> m_penRgb = qRgb(0, 0, 0);
     std::int32_t m_penWidth = 1;
+    bool m_thinPen = true; // a pen of a colour, one pixel wide
     Color m_brushColor = ColorWhite;
     std::int64_t m_penX = 0;
     std::int64_t m_penY = 0;
     uchar *m_bits = nullptr;
     qsizetype m_bytesPerLine = 0;
+    // Whether m_bits still points at the bitmap's own, unshared pixels: false once anything may
+    // have shared the bitmap (it was handed out) or replaced them.
+    mutable bool m_rowsChecked = false;
 };
 
 } // namespace oszibel

@@ -21,8 +21,10 @@ cmake --build build-default-generator --target oszibel oszibel_desktop_files \
 scripts/build.sh build-test -DOSZIBEL_WERROR=ON
 ctest --test-dir build-test --output-on-failure --parallel "$(nproc)"
 
+# The sanitizer build also leaves out the vector sine, so that every test runs once more with
+# every point computed by the x87 formulas alone.
 ASAN_OPTIONS=detect_leaks=0 scripts/build.sh build-sanitize -DOSZIBEL_SANITIZE=ON \
-    -DOSZIBEL_BENCHMARKS=OFF -DOSZIBEL_WERROR=ON
+    -DOSZIBEL_BENCHMARKS=OFF -DOSZIBEL_WERROR=ON -DOSZIBEL_FAST_SINE=OFF
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)"
 

@@ -1,13 +1,19 @@
 // Point generation through the counter loops, in points per second. Each run computes about
-// ten million points, the way the windows do: the audio windows and the graph window through
-// the real counter and computeRunningPoint, the picture window through its integer counter.
+// ten million points, the way the windows do: the audio windows through their loop, the graph
+// window through the real counter and computeRunningPoint, the picture window through its
+// integer counter, one point at a time with the x87 formulas (pictureLoop) and in blocks with
+// the fast path (pictureBlocks, which also reports the share of points that took the x87).
 
 #include "curve/CounterLoop.h"
 #include "curve/CurveFormulas.h"
+#include "curve/CurvePointBlock.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <optional>
 
 namespace oszibel {
 namespace {
@@ -89,6 +95,35 @@ void pictureLoop(benchmark::State &state, CurveKind kind, bool fadeOn)
     reportPoints(state, points);
 }
 
+// The same points through the fast path: blocks of counter values, one thread.
+void pictureBlocks(benchmark::State &state, CurveKind kind, bool fadeOn)
+{
+    std::int64_t points = 0;
+    std::uint64_t exact = 0;
+    for (auto _ : state) {
+        CurveParameters p = benchParameters(kind, fadeOn);
+        const PictureCounter counter = PictureCounter::start(p);
+        CurvePointBlock block(kind, p, FormulaSet::Picture);
+        std::array<std::int32_t, CurvePointBlock::Size> counters {};
+        std::array<std::optional<CurvePoint>, CurvePointBlock::Size> results;
+        const std::int64_t count = counter.count();
+        for (std::int64_t first = 0; first < count;
+             first += static_cast<std::int64_t>(CurvePointBlock::Size)) {
+            const auto size = static_cast<std::size_t>(
+                std::min<std::int64_t>(CurvePointBlock::Size, count - first));
+            for (std::size_t i = 0; i < size; ++i)
+                counters[i] = counter.valueAt(first + static_cast<std::int64_t>(i));
+            std::size_t computed = 0;
+            block.compute(counters.data(), size, results.data(), computed);
+            benchmark::DoNotOptimize(results.data());
+        }
+        points += count;
+        exact += block.exactPoints();
+    }
+    reportPoints(state, points);
+    state.counters["x87_share"] = static_cast<double>(exact) / static_cast<double>(points);
+}
+
 // The counter alone, as the floor under every curve.
 void counterOnly(benchmark::State &state)
 {
@@ -121,6 +156,11 @@ BENCHMARK_CAPTURE(pictureLoop, LissajouFadeOff, Lissajou, false)->Unit(benchmark
 BENCHMARK_CAPTURE(pictureLoop, SinusFadeOff, Sinus, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pictureLoop, ModulatedFadeOff, Modulated, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pictureLoop, ModulatedFadeOn, Modulated, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pictureBlocks, LissajouFadeOff, Lissajou, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pictureBlocks, LissajouFadeOn, Lissajou, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pictureBlocks, SinusFadeOff, Sinus, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pictureBlocks, ModulatedFadeOff, Modulated, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pictureBlocks, ModulatedFadeOn, Modulated, true)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace oszibel

@@ -189,34 +189,32 @@ TEST(AudioGeneration, RefusedStepsAddNoLine)
     }
 }
 
-TEST(AudioGeneration, FadeAtCounterZeroStopsWithTheLinesSoFar)
+TEST(AudioGeneration, TheFadeLeavesOutTheCounterZero)
 {
-    struct Case
+    // Loops 4: t = -1, 0, 1, 2. The point at t = 0 has no fade quotient: no entry in the image,
+    // no line; a fade of 0 makes the others 0.
+    const struct
     {
         const char *name;
         double fade;
-        FloatError::Kind kind;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"fade 1", 1.0, {"-1  von 2 x:-1 y:2", "1  von 2 x:1 y:2", "2  von 2 x:2 y:2"}},
+        {"fade 0", 0.0, {"-1  von 2 x:-1 y:0", "1  von 2 x:1 y:0", "2  von 2 x:2 y:0"}},
     };
-    const Case cases[] = {
-        {"fade 1: division by zero", 1.0, FloatError::Kind::DivisionByZero},
-        {"fade 0: 0/0", 0.0, FloatError::Kind::Invalid},
-    };
-    for (const Case &c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         CurveParameters p = panelStartValues();
-        p.Loops = 4; // t = -1, 0, 1, 2
+        p.Loops = 4;
         p.FadeOn = true;
         p.Fade1 = c.fade;
         PointLines lines;
-        try {
-            generateAudio(CurveKind::Sinus, p, lines);
-            ADD_FAILURE() << "no error";
-        } catch (const FloatError &error) {
-            EXPECT_EQ(error.kind(), c.kind);
-        }
-        ASSERT_EQ(lines.count(), 1u);
-        EXPECT_TRUE(lines.text(0, ",").starts_with("-1  von 2 x:-1 y:"));
-        EXPECT_EQ(p.Counter, 0.0);
+        const WaveImage image = generateAudio(CurveKind::Sinus, p, lines);
+        EXPECT_EQ(image.pointCount(), 3u);
+        ASSERT_EQ(lines.count(), 3u);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(lines.text(i, ","), c.lines[i]);
+        EXPECT_EQ(p.Counter, 2.0);
     }
 }
 

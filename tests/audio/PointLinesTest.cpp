@@ -105,6 +105,15 @@ TEST(PointLines, EveryLineIsTheOneTheGenerationMade)
              q.FadeOn = true;
              q.Fade1 = 3;
          }},
+        {"Lissajou with the fade on: one counter value between kept lines makes none",
+         CurveKind::Lissajou,
+         [](CurveParameters &q) {
+             q.Loops = 1400;
+             q.Frequency2 = 2;
+             q.FadeOn = true;
+             q.Fade1 = 40;
+             q.Fade2 = -3;
+         }},
         {"no kind keeps X and Y", CurveKind::None,
          [](CurveParameters &q) {
              q.Loops = 700;

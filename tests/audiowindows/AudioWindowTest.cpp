@@ -1,5 +1,6 @@
 #include "app/TForm3.h"
 #include "tests/audiowindows/AudioWindowFixture.h"
+#include "tests/support/PanelStartValues.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -163,23 +164,23 @@ TEST_F(AudioWindow, ErrorsKeepTheLinesSoFarAndPlayNothing)
     struct Case
     {
         const char *name;
-        double steps;
-        bool fade;
+        const char *selector;
+        std::function<void(CurveParameters &)> change;
         QString message;
         int pointLines;
     };
     const Case cases[] = {
-        {"Steps 0", 0.0, false, "Steps muss größer als 0 sein.", 0},
-        {"fade at t = 0", 1.0, true, "Floating point division by zero.", 1},
+        {"Steps 0", "Sinus", [](CurveParameters &q) { q.Steps = 0.0; },
+         "Steps muss größer als 0 sein.", 0},
+        {"a point beyond 64 bits at t = 0", "modulierter Sinus", testing::failOnlyAtCounterZero,
+         "Invalid floating point operation.", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.clearRecords();
-        selectWithStartValues("Sinus");
+        selectWithStartValues(c.selector);
         program.parameters.Loops = 4;
-        program.parameters.Steps = c.steps;
-        program.parameters.FadeOn = c.fade;
-        program.parameters.Fade1 = 1.0;
+        c.change(program.parameters);
         form().showForm();
         ASSERT_EQ(dialogs.boxes().size(), 1u);
         EXPECT_EQ(dialogs.boxes()[0].kind, ScriptedDialogs::Box::Kind::Error);
@@ -190,6 +191,23 @@ TEST_F(AudioWindow, ErrorsKeepTheLinesSoFarAndPlayNothing)
         EXPECT_TRUE(form().isVisible()) << "the window appears anyway";
         ASSERT_TRUE(waitFor([&] { return !form().isVisible(); }));
     }
+}
+
+TEST_F(AudioWindow, TheFadeLeavesOutTheCounterZeroAndPlaysTheRest)
+{
+    selectWithStartValues("Sinus");
+    program.parameters.Loops = 4;
+    program.parameters.FadeOn = true;
+    program.parameters.Fade1 = 1.0;
+    memo().clear();
+    form().showForm();
+    EXPECT_TRUE(dialogs.boxes().empty());
+    // round(100 sin(t degrees) / t) is 2 at t = -1, 1 and 2; t = 0 has no point.
+    EXPECT_EQ(
+        lines(memo()),
+        (std::vector<QString> {"-1  von 2 x:-1 y:2", "1  von 2 x:1 y:2", "2  von 2 x:2 y:2"}));
+    ASSERT_EQ(player.played.size(), 1u);
+    EXPECT_EQ(player.played[0].image.size(), 46u + 3 * 4);
 }
 
 TEST_F(AudioWindow, MillionLinesAreShownAtTheBottom)

@@ -34,12 +34,12 @@ TEST(PointMemo, AppendedLinesBecomeRowsInOneBatchEvenWhenTheWorkFails)
     EXPECT_EQ(memo.lineText(1), "-0,5  von 1 x:0 y:-1");
     EXPECT_EQ(memo.lineText(4), "1  von 1 x:1 y:2");
 
-    // The fade divides by the counter at t = 0: one point, then the error.
+    // The point at t = 0 fails: one point, then the error.
     p = panelStartValues();
     p.Loops = 4;
-    p.FadeOn = true;
+    testing::failOnlyAtCounterZero(p);
     EXPECT_THROW(memo.appendLines([&](PointLines &lines) {
-        return generateAudio(CurveKind::Sinus, p, lines).size();
+        return generateAudio(CurveKind::ModulierterSinus, p, lines).size();
     }),
                  FloatError);
     EXPECT_EQ(inserted.count(), 2);

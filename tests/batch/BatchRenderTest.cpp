@@ -1,6 +1,7 @@
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "app/TForm4.h"
+#include "tests/support/CurveReference.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/TestFiles.h"
 #include "values/ValueFile.h"
@@ -197,6 +198,139 @@ TEST_F(BatchRenderTest, OutputsAreWhatTheWindowsGiveForTheSameValueFile)
     }
 }
 
+// Little-endian 32-bit values from a file's bytes.
+std::int32_t field32(const std::string &bytes, std::size_t offset)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 4; i-- > 0;)
+        value = value << 8 | static_cast<std::uint8_t>(bytes.at(offset + i));
+    return static_cast<std::int32_t>(value);
+}
+
+// The point file as the reference's points: x and y lines, CR LF.
+std::string pointFileOf(const std::vector<testing::ReferencePoint> &points)
+{
+    std::string text;
+    for (const testing::ReferencePoint &point : points)
+        text += std::to_string(point.x) + "\r\n" + std::to_string(point.y) + "\r\n";
+    return text;
+}
+
+// With the fade on every point is multiplied by Fade / t, which has no value at t = 0: that
+// point is left out of every output, and the windows give the same as render. The expected
+// points come from the formulas written out apart from the program (tests/support).
+TEST_F(BatchRenderTest, TheFadeLeavesOutTheCounterZeroInEveryOutput)
+{
+    const struct
+    {
+        const char *name;
+        ValueFileContent content;
+    } cases[] = {
+        {"Lissajou 3:2 in line mode",
+         valueFile("Lissajou",
+                   [](CurveParameters &p) {
+                       p.Loops = 600;
+                       p.Steps = 1;
+                       p.FadeOn = true;
+                       p.Fade1 = 40;
+                       p.Fade2 = -25;
+                       p.Antialias = true;
+                   })},
+        {"Lissajou in steps of 3 that meet 0",
+         valueFile("Lissajou",
+                   [](CurveParameters &p) {
+                       p.Loops = 601;
+                       p.Steps = 3;
+                       p.FadeOn = true;
+                       p.Fade1 = 7.5;
+                       p.Fade2 = 12;
+                   })},
+        {"Sinus with a fade of 0",
+         valueFile("Sinus",
+                   [](CurveParameters &p) {
+                       p.Loops = 500;
+                       p.Steps = 1;
+                       p.FadeOn = true;
+                       p.Fade1 = 0;
+                       p.Antialias = true;
+                   })},
+        {"Sinus whose audio counter passes 0 by",
+         valueFile("Sinus",
+                   [](CurveParameters &p) {
+                       p.Loops = 500;
+                       p.Steps = 1.5;
+                       p.FadeOn = true;
+                       p.Fade1 = 90;
+                   })},
+        {"modulated sine",
+         valueFile("modulierter Sinus",
+                   [](CurveParameters &p) {
+                       p.Loops = 2000;
+                       p.Steps = 1;
+                       p.Frequency1 = 50;
+                       p.Frequency2 = 10;
+                       p.Phase1 = 0.25; // C is never a whole half
+                       p.Phase2 = 30;
+                       p.FadeOn = true;
+                       p.Fade1 = 400;
+                       p.Antialias = true;
+                   })},
+        {"modulated sine, fade off",
+         valueFile("modulierter Sinus",
+                   [](CurveParameters &p) {
+                       p.Loops = 2000;
+                       p.Steps = 1;
+                       p.Frequency1 = 50;
+                       p.Frequency2 = 10;
+                       p.Phase1 = 0.25;
+                       p.Phase2 = 30;
+                   })},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::CurveReference reference(c.content.kindText, c.content.parameters);
+        const testing::ReferenceCurve picture = reference.picture();
+        const testing::ReferenceCurve audio = reference.audio();
+        ASSERT_GT(picture.nearestHalf, 1e-9L) << "a value too close to a half to tell";
+        ASSERT_GT(audio.nearestHalf, 1e-9L) << "a value too close to a half to tell";
+
+        QTemporaryDir caseFolder;
+        const QString valuePath = caseFolder.filePath(QStringLiteral("werte.osz"));
+        WriteValueFile(valuePath.toStdString(), c.content, ",");
+        const ProcessResult run
+            = runProgram({"render", valuePath, "--picture", "bild.bmp", "--wave", "klang.wav",
+                          "--points", "punkte.txt", "--scope", "oszi.wav"},
+                         caseFolder.path());
+        ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+
+        EXPECT_EQ(ProgramFixture::fileBytes(caseFolder.filePath(QStringLiteral("punkte.txt"))),
+                  pointFileOf(picture.points));
+        const std::string wave
+            = ProgramFixture::fileBytes(caseFolder.filePath(QStringLiteral("klang.wav")));
+        const bool lissajou = c.content.kindText == "Lissajou";
+        const std::size_t entry = lissajou ? 8 : 4;
+        ASSERT_EQ(wave.size(), 46 + entry * audio.points.size());
+        for (std::size_t i = 0; i < audio.points.size(); ++i) {
+            SCOPED_TRACE("sound point " + std::to_string(i));
+            ASSERT_EQ(field32(wave, 46 + entry * i), static_cast<std::int32_t>(audio.points[i].y));
+            if (lissajou) {
+                ASSERT_EQ(field32(wave, 50 + entry * i),
+                          static_cast<std::int32_t>(audio.points[i].x));
+            }
+        }
+        const std::string scope
+            = ProgramFixture::fileBytes(caseFolder.filePath(QStringLiteral("oszi.wav")));
+        EXPECT_EQ(scope.size(), 44 + 4 * picture.points.size()) << "one frame per point";
+
+        const WindowOutputs windows = windowOutputs(c.content, valuePath, caseFolder.path());
+        EXPECT_EQ(windows.points, pointFileOf(picture.points));
+        EXPECT_EQ(windows.wave, wave);
+        const QImage rendered(caseFolder.filePath(QStringLiteral("bild.bmp")));
+        EXPECT_TRUE(rendered.convertToFormat(QImage::Format_RGB32) == windows.picture)
+            << "the picture differs from the picture window's image";
+    }
+}
+
 TEST_F(BatchRenderTest, PictureFormatFollowsTheNameAndSizeIsHonoured)
 {
     WriteValueFile(path("w.osz").toStdString(), valueFile("Lissajou", [](CurveParameters &) {}),
@@ -217,13 +351,9 @@ TEST_F(BatchRenderTest, FailuresExplainThemselvesAndLeaveNoFile)
 {
     WriteValueFile(path("gut.osz").toStdString(), valueFile("Sinus", [](CurveParameters &) {}),
                    ",");
-    WriteValueFile(path("fade.osz").toStdString(),
-                   valueFile("Lissajou",
-                             [](CurveParameters &p) {
-                                 p.Loops = 2;
-                                 p.Steps = 1;
-                                 p.FadeOn = true;
-                             }),
+    // The carrier frequency 0 divides by zero at the first point.
+    WriteValueFile(path("fehler.osz").toStdString(),
+                   valueFile("modulierter Sinus", [](CurveParameters &p) { p.Frequency1 = 0; }),
                    ",");
     WriteValueFile(path("keine-art.osz").toStdString(),
                    valueFile("Anleitung", [](CurveParameters &) {}), ",");
@@ -260,12 +390,12 @@ TEST_F(BatchRenderTest, FailuresExplainThemselvesAndLeaveNoFile)
         {"a line full of NULs", QStringList {"render", "utf16.osz"} + outputs, 1,
          "oszibel: utf16.osz: '\\x003\\x000\\x000\\x000\\x00\\x00' is not a valid integer "
          "value.\n"},
-        {"numeric error", QStringList {"render", "fade.osz"} + outputs, 1,
-         "oszibel: fade.osz: Floating point division by zero.\n"},
+        {"numeric error", QStringList {"render", "fehler.osz"} + outputs, 1,
+         "oszibel: fehler.osz: Floating point division by zero.\n"},
         {"numeric error of the sound alone",
-         {"render", "fade.osz", "--wave", "k.wav"},
+         {"render", "fehler.osz", "--wave", "k.wav"},
          1,
-         "oszibel: fade.osz: Floating point division by zero.\n"},
+         "oszibel: fehler.osz: Floating point division by zero.\n"},
         {"no curve kind", QStringList {"render", "keine-art.osz"} + outputs, 1,
          "oszibel: keine-art.osz: Bitte erst eine Art auswählen.\n"},
         {"unwritable picture",
@@ -326,13 +456,9 @@ std::map<QString, std::string> folderContents(const QString &folder)
 // The value file here fails while computing, so the refusal has to come before that.
 TEST_F(BatchRenderTest, TheSameFileTwiceIsRefusedBeforeAnythingIsComputed)
 {
-    WriteValueFile(path("fade.osz").toStdString(),
-                   valueFile("Lissajou",
-                             [](CurveParameters &p) {
-                                 p.Loops = 2;
-                                 p.Steps = 1;
-                                 p.FadeOn = true;
-                             }),
+    // The carrier frequency 0 divides by zero at the first point.
+    WriteValueFile(path("fehler.osz").toStdString(),
+                   valueFile("modulierter Sinus", [](CurveParameters &p) { p.Frequency1 = 0; }),
                    ",");
     const std::map<QString, std::string> before = folderContents(folder.path());
     const struct
@@ -342,15 +468,15 @@ TEST_F(BatchRenderTest, TheSameFileTwiceIsRefusedBeforeAnythingIsComputed)
         QString message;
     } cases[] = {
         {"picture and points",
-         {"render", "fade.osz", "--picture", "out.bmp", "--points", "./out.bmp"},
+         {"render", "fehler.osz", "--picture", "out.bmp", "--points", "./out.bmp"},
          "oszibel: Zwei Ausgaben in dieselbe Datei: out.bmp (--picture) und ./out.bmp "
          "(--points)\n"},
         {"sound and scope",
-         {"render", "fade.osz", "--wave", "s.wav", "--scope", "./s.wav"},
+         {"render", "fehler.osz", "--wave", "s.wav", "--scope", "./s.wav"},
          "oszibel: Zwei Ausgaben in dieselbe Datei: s.wav (--wave) und ./s.wav (--scope)\n"},
         {"points into the value file",
-         {"render", "fade.osz", "--points", "fade.osz"},
-         "oszibel: Die Ausgabe fade.osz (--points) ist die Wertedatei fade.osz\n"},
+         {"render", "fehler.osz", "--points", "fehler.osz"},
+         "oszibel: Die Ausgabe fehler.osz (--points) ist die Wertedatei fehler.osz\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -459,14 +585,10 @@ TEST_F(BatchRenderTest, AFailureAnywhereLeavesEveryOutputAsItWas)
                                             p.Antialias = true;
                                         }),
                               ","));
-    writeFile("fade.osz",
-              formatValueFile(valueFile("Lissajou",
-                                        [](CurveParameters &p) {
-                                            p.Loops = 2;
-                                            p.Steps = 1;
-                                            p.FadeOn = true;
-                                        }),
-                              ","));
+    writeFile(
+        "fehler.osz",
+        formatValueFile(
+            valueFile("modulierter Sinus", [](CurveParameters &p) { p.Frequency1 = 0; }), ","));
     const std::map<QString, std::string> valueFiles = folderContents(folder.path());
     for (const Output &first : outputs) {
         for (const Output &failing : outputs) {
@@ -501,8 +623,8 @@ TEST_F(BatchRenderTest, AFailureAnywhereLeavesEveryOutputAsItWas)
                         expected = expected.arg(failingFile) + "Permission denied.\n";
                         break;
                     case Place::Computing:
-                        valueFilePath = "fade.osz";
-                        expected = "oszibel: fade.osz: Floating point division by zero.\n";
+                        valueFilePath = "fehler.osz";
+                        expected = "oszibel: fehler.osz: Floating point division by zero.\n";
                         break;
                     case Place::Commit:
                         setup.failingRename = failing.file;

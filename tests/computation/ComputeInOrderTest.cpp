@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -77,11 +79,19 @@ TEST(ComputeInOrder, ComputesOnSeveralThreadsButDeliversOnTheCallersOnly)
     std::mutex guard;
     std::set<std::thread::id> computing;
     std::set<std::thread::id> delivering;
+    std::condition_variable secondThread;
     computeInOrder<int>(
         10000,
-        [&](std::int64_t) {
-            const std::lock_guard lock(guard);
+        [&](std::int64_t index) {
+            std::unique_lock lock(guard);
             computing.insert(std::this_thread::get_id());
+            secondThread.notify_all();
+            // The first result waits for another thread to compute one: the slices are shared
+            // out as threads come to them, and a quick caller could otherwise take them all.
+            if (index == 0) {
+                secondThread.wait_for(lock, std::chrono::seconds(20),
+                                      [&] { return computing.size() > 1; });
+            }
             return 0;
         },
         [&](std::int64_t, int) { delivering.insert(std::this_thread::get_id()); },

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <set>
 #include <vector>
 
 namespace oszibel {
@@ -140,24 +141,56 @@ TEST(GraphAnimation, LineModeJoinsEachPointToThePreviousOne)
 TEST(GraphAnimation, AFailingTickLosesOnlyItsOwnPoint)
 {
     CurveParameters p = testing::panelStartValues();
-    p.Loops = 10;
-    p.FadeOn = true;
-    p.Fade1 = 3.0;
-    p.Amplitude1 = 0;
+    p.Loops = 8; // t = -3 .. 4, all on the picture
+    testing::failOnlyAtCounterZero(p);
     GraphAnimation animation;
     animation.start(p);
     Canvas canvas(61, 41);
-    int errors = 0;
-    const std::vector<Tick> ticks = runTicks(animation, CurveKind::Sinus, p, canvas, errors);
-    EXPECT_EQ(ticks.size(), 10u) << "the animation goes on after the failing tick";
-    EXPECT_EQ(errors, 1);
-    // Columns x + 5 for t = -4 .. 5, without t = 0.
     std::set<Pixel> expected;
-    for (int t = -4; t <= 5; ++t) {
-        if (t != 0)
-            expected.insert({t + 5, 20});
+    std::vector<double> failedAt;
+    bool continues = true;
+    while (continues) {
+        continues = animation.advance(p);
+        try {
+            animation.drawPoint(CurveKind::ModulierterSinus, p, canvas);
+            expected.insert({p.X + 30, p.Y + 20});
+        } catch (const FloatError &) {
+            failedAt.push_back(p.Counter);
+        }
     }
+    EXPECT_EQ(failedAt, std::vector<double> {0.0}) << "the animation goes on after it";
+    EXPECT_EQ(expected.size(), 7u);
     EXPECT_EQ(inkOf(canvas.image()), expected);
+}
+
+TEST(GraphAnimation, TheFadeLeavesOutTheTickAtZero)
+{
+    // A flat sine: every point lies on the middle row, at column t + 5. The tick at t = 0 has
+    // no fade quotient: no point, no error; a line joins its neighbours across it.
+    for (const bool lines : {false, true}) {
+        SCOPED_TRACE(lines ? "lines" : "pixels");
+        CurveParameters p = testing::panelStartValues();
+        p.Loops = 10;
+        p.FadeOn = true;
+        p.Fade1 = 3.0;
+        p.Amplitude1 = 0;
+        p.Antialias = lines;
+        GraphAnimation animation;
+        animation.start(p);
+        Canvas canvas(61, 41);
+        int errors = 0;
+        const std::vector<Tick> ticks = runTicks(animation, CurveKind::Sinus, p, canvas, errors);
+        ASSERT_EQ(ticks.size(), 10u);
+        EXPECT_EQ(errors, 0);
+        // The tick at t = 0 keeps the running values of t = -1.
+        EXPECT_EQ(ticks[4].x, -1);
+        std::set<Pixel> expected;
+        for (int t = -4; t <= 5; ++t) {
+            if (lines || t != 0)
+                expected.insert({t + 5, 20});
+        }
+        EXPECT_EQ(inkOf(canvas.image()), expected);
+    }
 }
 
 TEST(GraphAnimation, NoKindCountsOnAndDrawsNothing)

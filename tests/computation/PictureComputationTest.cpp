@@ -273,6 +273,45 @@ TEST_F(PictureComputationTest, LineModeDrawsTheLastPointsToo)
     EXPECT_EQ(inkOf(canvas.image()), row);
 }
 
+// With the fade on the point at t = 0 has no quotient: it is neither written nor drawn, as a
+// pixel or as the end of a line, and a line joins the points on either side of it.
+TEST_F(PictureComputationTest, TheFadeLeavesOutThePointAtZero)
+{
+    for (const bool lines : {false, true}) {
+        SCOPED_TRACE(lines ? "lines" : "pixels");
+        // A flat sine: the points lie on the middle row at column t + 5, t = -4 .. 5.
+        CurveParameters p = testing::panelStartValues();
+        p.Loops = 10;
+        p.Amplitude1 = 0;
+        p.FadeOn = true;
+        p.Antialias = lines;
+        EXPECT_EQ(picturePointCount(CurveKind::Sinus, p), 9);
+        Canvas canvas(61, 41);
+        PictureProgress progress;
+        computePicture(CurveKind::Sinus, p, pointFile(), canvas, progress);
+        EXPECT_EQ(progress.pointsDrawn, 9);
+        std::vector<std::int64_t> xs;
+        for (const Point &point : filePoints())
+            xs.push_back(point.x);
+        EXPECT_EQ(xs, (std::vector<std::int64_t> {-4, -3, -2, -1, 1, 2, 3, 4, 5}));
+        std::set<Pixel> row;
+        for (int x = 1; x <= 10; ++x) {
+            if (lines || x != 5)
+                row.insert({x, 20});
+        }
+        EXPECT_EQ(inkOf(canvas.image()), row);
+
+        Canvas direct(61, 41);
+        CurveParameters q = testing::panelStartValues();
+        q.Loops = 10;
+        q.Amplitude1 = 0;
+        q.FadeOn = true;
+        q.Antialias = lines;
+        computePictureDirectly(CurveKind::Sinus, q, std::nullopt, direct);
+        EXPECT_EQ(direct.image(), canvas.image());
+    }
+}
+
 TEST_F(PictureComputationTest, WidePensWidenLinesButNotPixels)
 {
     CurveParameters p = smallCurve();
@@ -383,19 +422,13 @@ TEST_F(PictureComputationTest, ErrorsEndThePassAndTellWhere)
         std::int32_t counter;
         std::size_t linesWritten;
     } cases[] = {
-        {"fade at t = 0", CurveKind::Lissajou,
+        {"fade with the stretch 0 fails at t = 0 before its quotient", CurveKind::ModulierterSinus,
          [](CurveParameters &p) {
-             p.Loops = 10;
+             p.Loops = 2;
              p.FadeOn = true;
+             p.Frequency2 = 0.0;
          },
-         "Floating point division by zero", PictureProgress::Pass::Writing, 0, 8},
-        {"fade 0 at t = 0", CurveKind::Sinus,
-         [](CurveParameters &p) {
-             p.Loops = 10;
-             p.FadeOn = true;
-             p.Fade1 = 0.0;
-         },
-         "Invalid floating point operation", PictureProgress::Pass::Writing, 0, 8},
+         "Invalid floating point operation", PictureProgress::Pass::Writing, 0, 0},
         {"carrier frequency 0", CurveKind::ModulierterSinus,
          [](CurveParameters &p) {
              p.Loops = 10;
@@ -497,8 +530,15 @@ TEST_F(PictureComputationTest, EveryWayOfComputingGivesTheSamePicture)
          ""},
         {"wide pen, running off the picture", CurveKind::Sinus,
          [](CurveParameters &p) { p.PenWidth = 4; }, ""},
-        {"a formula fails midway", CurveKind::Lissajou, [](CurveParameters &p) { p.FadeOn = true; },
-         "Floating point division by zero"},
+        {"a formula fails midway", CurveKind::ModulierterSinus, testing::failOnlyAtCounterZero,
+         "Invalid floating point operation"},
+        {"the fade leaves out t = 0", CurveKind::Lissajou,
+         [](CurveParameters &p) {
+             p.FadeOn = true;
+             p.Fade1 = 30.0;
+             p.Fade2 = -20.0;
+         },
+         ""},
         {"a point beyond 32 bits fails while drawing", CurveKind::Lissajou,
          [](CurveParameters &p) {
              p.FadeOn = true;
@@ -507,12 +547,13 @@ TEST_F(PictureComputationTest, EveryWayOfComputingGivesTheSamePicture)
              p.Steps = 2.0;
          },
          "Invalid numeric input"},
-        {"a formula failing after a point beyond 32 bits still comes first", CurveKind::Lissajou,
+        {"a formula failing after a point beyond 32 bits still comes first",
+         CurveKind::ModulierterSinus,
          [](CurveParameters &p) {
-             p.FadeOn = true;
-             p.Fade1 = 1e12;
+             testing::failOnlyAtCounterZero(p);
+             p.Frequency2 = 1e-7; // X = 10^7 t
          },
-         "Floating point division by zero"},
+         "Invalid floating point operation"},
         {"no kind", CurveKind::None, [](CurveParameters &) {}, ""},
     };
     const ComputeSharing alone {1, 1 << 16};

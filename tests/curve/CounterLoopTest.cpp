@@ -173,22 +173,40 @@ TEST(AudioCounterLoop, WithoutAKindCountsButLeavesThePointAlone)
 
 TEST(AudioCounterLoop, FaultStopsAtTheFailingPoint)
 {
-    // Loops 4: t = -1, 0, ...; the fade divides by t = 0.
+    // Loops 4: t = -1, 0, 1, 2; the stretch divides by 0 at once.
     CurveParameters p = loopParameters(4, 1.0);
-    p.FadeOn = true;
-    std::vector<double> handedOn;
+    p.Frequency1 = 50.0;
+    p.Frequency2 = 0.0;
+    p.X = 12;
+    p.Y = 34;
     try {
-        audioCounters(CurveKind::Sinus, p);
+        audioCounters(CurveKind::ModulierterSinus, p);
         ADD_FAILURE() << "no error";
     } catch (const FloatError &e) {
         EXPECT_EQ(e.kind(), FloatError::Kind::DivisionByZero);
         EXPECT_STREQ(e.what(), "Floating point division by zero");
     }
-    EXPECT_EQ(p.Counter, 0.0);
-    // X of the failing point is stored; Y is still that of t = -1:
-    // round((100 sin(-1 degree)) * (1 / -1)) = round(1.745) = 2.
-    EXPECT_EQ(p.X, 0);
-    EXPECT_EQ(p.Y, 2);
+    EXPECT_EQ(p.Counter, -1.0);
+    // X of the failing point is stored (round(t)); Y keeps its old value.
+    EXPECT_EQ(p.X, -1);
+    EXPECT_EQ(p.Y, 34);
+}
+
+TEST(AudioCounterLoop, TheFadeLeavesOutTheCounterZero)
+{
+    // Loops 4: t = -1, 0, 1, 2; the fade has no quotient at t = 0.
+    CurveParameters p = loopParameters(4, 1.0);
+    p.FadeOn = true;
+    std::vector<double> handedOn;
+    std::vector<std::int32_t> ys;
+    runAudioCounterLoop(CurveKind::Sinus, p, [&](const CurveParameters &q) {
+        handedOn.push_back(q.Counter);
+        ys.push_back(q.Y);
+    });
+    EXPECT_EQ(handedOn, (std::vector<double> {-1.0, 1.0, 2.0}));
+    // round(100 sin(t degrees) / t): 2 at t = -1, 1 and 2.
+    EXPECT_EQ(ys, (std::vector<std::int32_t> {2, 2, 2}));
+    EXPECT_EQ(p.Counter, 2.0);
 }
 
 TEST(CounterSteps, RefusesStepsThatNeverReachTheBound)
@@ -401,22 +419,38 @@ TEST(PictureCounter, CountAndValueAtMatchTheVisitedValues)
     {
         std::int32_t loops;
         double steps;
-    } cases[] = {{1000, 1.0},       {1000, 3.0},     {1001, 7.0},        {Int32Max, 1000.0},
-                 {Int32Min, 999.0}, {Int32Max, 1e9}, {-7, 2.0},          {0, 1.0},
-                 {Int32Min, 2e9},   {20000002, 2.0}, {999, 2147483647.0}};
+    } cases[] = {{1000, 1.0},
+                 {1000, 3.0},
+                 {1001, 7.0},
+                 {Int32Max, 1000.0},
+                 {Int32Min, 999.0},
+                 {Int32Max, 1e9},
+                 {-7, 2.0},
+                 {0, 1.0},
+                 {Int32Min, 2e9},
+                 {20000002, 2.0},
+                 {999, 2147483647.0},
+                 {1000, 5.0},
+                 {Int32Max, 1073741824.0},
+                 {2, 1.0},
+                 {1, 1.0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.loops << " / " << c.steps);
         CurveParameters p = loopParameters(c.loops, c.steps);
         const PictureCounter counter = PictureCounter::start(p);
         std::int64_t visited = 0;
         std::int32_t last = 0;
+        std::optional<std::int64_t> zero;
         counter.forEach([&](std::int32_t t) {
+            if (t == 0)
+                zero = visited;
             // Every value, however far the sum has wrapped, is found again by its index.
             EXPECT_EQ(counter.valueAt(visited), t) << visited;
             ++visited;
             last = t;
         });
         EXPECT_EQ(counter.count(), visited);
+        EXPECT_EQ(counter.indexOfZero(), zero);
         EXPECT_GE(last, counter.halfBound);
     }
 }

@@ -1,5 +1,6 @@
 #include "curve/CurveFormulas.h"
 #include "curve/Errors.h"
+#include "tests/curve/FormulaSets.h"
 #include "tests/support/PanelStartValues.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +16,8 @@
 namespace oszibel {
 namespace {
 
-constexpr std::array AllSets = {FormulaSet::Audio, FormulaSet::Graph, FormulaSet::Picture};
-
-const char *setName(FormulaSet set)
-{
-    switch (set) {
-    case FormulaSet::Audio:
-        return "audio";
-    case FormulaSet::Graph:
-        return "graph";
-    case FormulaSet::Picture:
-        return "picture";
-    }
-    return "?";
-}
+using testing::AllFormulaSets;
+using testing::formulaSetName;
 
 using testing::panelStartValues;
 
@@ -49,9 +38,10 @@ TEST(LissajouFormulas, DefaultValuesGiveTheKnownPointsInEveryWindow)
         std::int64_t expected; // round(100 sin(t degrees))
     } cases[] = {{1, 2}, {30, 50}, {90, 100}, {-499, -66}, {500, 64}, {0, 0}, {-90, -100}};
     const CurveParameters p = panelStartValues();
-    for (const FormulaSet set : AllSets) {
+    for (const FormulaSet set : AllFormulaSets) {
         for (const auto &c : cases) {
-            SCOPED_TRACE(::testing::Message() << setName(set) << " t=" << static_cast<double>(c.t));
+            SCOPED_TRACE(::testing::Message()
+                         << formulaSetName(set) << " t=" << static_cast<double>(c.t));
             EXPECT_EQ(pointX(CurveKind::Lissajou, p, c.t, set), c.expected);
             EXPECT_EQ(pointY(CurveKind::Lissajou, p, c.t, set), c.expected);
         }
@@ -107,8 +97,8 @@ TEST(LissajouFormulas, FadeDividesByTheCounter)
 TEST(SinusFormulas, XIsTheRoundedCounterAndYTheSine)
 {
     const CurveParameters p = panelStartValues();
-    for (const FormulaSet set : AllSets) {
-        SCOPED_TRACE(setName(set));
+    for (const FormulaSet set : AllFormulaSets) {
+        SCOPED_TRACE(formulaSetName(set));
         for (int t = -499; t <= 500; ++t) {
             ASSERT_EQ(pointX(CurveKind::Sinus, p, t, set), t);
             // Frequency 1 and amplitude 100: the same sine as Lissajou's first coordinate.
@@ -196,7 +186,7 @@ TEST(ModulatedPictureFormulas, StretchXAndModulateWithAmplitude2)
     };
     for (const FormulaSet set : {FormulaSet::Graph, FormulaSet::Picture}) {
         for (const auto &c : cases) {
-            SCOPED_TRACE(::testing::Message() << setName(set) << ": " << c.name);
+            SCOPED_TRACE(::testing::Message() << formulaSetName(set) << ": " << c.name);
             p.Phase2 = c.phase2;
             EXPECT_EQ(pointX(CurveKind::ModulierterSinus, p, c.t, set), c.x);
             EXPECT_EQ(pointY(CurveKind::ModulierterSinus, p, c.t, set), c.y);
@@ -269,14 +259,6 @@ struct FaultCase
 
 TEST(RunningPoint, FaultStopsThePointWithXPossiblyStored)
 {
-    const auto fadeOn = [](CurveParameters &p) {
-        p.FadeOn = true;
-    };
-    const auto fadeOnWithoutFade = [](CurveParameters &p) {
-        p.FadeOn = true;
-        p.Fade1 = 0.0;
-        p.Fade2 = 0.0;
-    };
     const auto carrierFrequency = [](double f) {
         return [f](CurveParameters &p) {
             p.Frequency1 = f;
@@ -296,16 +278,28 @@ TEST(RunningPoint, FaultStopsThePointWithXPossiblyStored)
     using K = CurveKind;
     using S = FormulaSet;
     using E = FloatError::Kind;
+    const auto fadedCarrierFrequency0 = [](CurveParameters &p) {
+        p.FadeOn = true;
+        p.Frequency1 = 0.0;
+    };
+    const auto fadedStretch0 = [](CurveParameters &p) {
+        p.FadeOn = true;
+        p.Frequency2 = 0.0;
+    };
     const FaultCase cases[] = {
-        {"Lissajou fade at t = 0", K::Lissajou, S::Audio, fadeOn, 0.0, E::DivisionByZero, {}},
-        {"Lissajou fade 0 at t = 0", K::Lissajou, S::Graph, fadeOnWithoutFade, 0.0, E::Invalid, {}},
-        {"Sinus fade at t = 0 stores X", K::Sinus, S::Audio, fadeOn, 0.0, E::DivisionByZero, 0},
-        {"Sinus fade 0 at t = 0", K::Sinus, S::Graph, fadeOnWithoutFade, 0.0, E::Invalid, 0},
         {"Sinus huge fade rounds out of range", K::Sinus, S::Graph, hugeFade, 1.0, E::Invalid, 1},
-        {"modulated audio fade at t = 0", K::ModulierterSinus, S::Audio, fadeOn, 0.0,
-         E::DivisionByZero, 0},
-        {"modulated graph fade at t = 0", K::ModulierterSinus, S::Graph, fadeOn, 0.0,
-         E::DivisionByZero, 0},
+        // The quotient comes last: what fails before it still fails at t = 0.
+        {"modulated audio fade, Frequency1 0 at t = 0", K::ModulierterSinus, S::Audio,
+         fadedCarrierFrequency0, 0.0, E::Invalid, 0},
+        {"modulated graph fade, Frequency2 0 at t = 0",
+         K::ModulierterSinus,
+         S::Graph,
+         fadedStretch0,
+         0.0,
+         E::Invalid,
+         {}},
+        {"modulated picture fade, Frequency1 0 at t = 0", K::ModulierterSinus, S::Picture,
+         fadedCarrierFrequency0, 0.0, E::Invalid, 0},
         {"modulated audio Frequency1 0", K::ModulierterSinus, S::Audio, carrierFrequency(0.0), 7.0,
          E::DivisionByZero, 7},
         {"modulated audio Frequency1 0 at t = 0", K::ModulierterSinus, S::Audio,
@@ -357,6 +351,65 @@ TEST(RunningPoint, FaultStopsThePointWithXPossiblyStored)
     }
 }
 
+TEST(RunningPoint, TheFadeLeavesOutThePointAtZeroAndNoOther)
+{
+    using K = CurveKind;
+    const struct
+    {
+        const char *name;
+        K kind;
+    } kinds[]
+        = {{"Lissajou", K::Lissajou}, {"Sinus", K::Sinus}, {"modulated", K::ModulierterSinus}};
+    for (const auto [name, kind] : kinds) {
+        for (const FormulaSet set : AllFormulaSets) {
+            for (const double fade : {1.0, 0.0, -250.0}) {
+                SCOPED_TRACE(::testing::Message()
+                             << name << ", " << formulaSetName(set) << ", fade " << fade);
+                CurveParameters p
+                    = kind == K::ModulierterSinus ? modulatedParameters() : panelStartValues();
+                p.FadeOn = true;
+                p.Fade1 = fade;
+                p.Fade2 = fade;
+                p.X = 4711;
+                p.Y = -4711;
+                p.Counter = 0.0;
+                EXPECT_FALSE(curvePoint(kind, p, 0, set));
+                EXPECT_FALSE(computeRunningPoint(kind, p, set));
+                EXPECT_EQ(p.X, 4711) << "no point, no running values";
+                EXPECT_EQ(p.Y, -4711);
+
+                // Next to it the quotient is a number, also a fade of 0.
+                p.Counter = 1.0;
+                EXPECT_TRUE(computeRunningPoint(kind, p, set));
+                EXPECT_EQ(curvePoint(kind, p, 1, set), (CurvePoint {p.X, p.Y}));
+            }
+        }
+    }
+    // With the fade off t = 0 is an ordinary point.
+    CurveParameters p = panelStartValues();
+    p.Counter = 0.0;
+    EXPECT_TRUE(computeRunningPoint(CurveKind::Sinus, p, FormulaSet::Audio));
+    EXPECT_EQ(curvePoint(CurveKind::Lissajou, p, 0, FormulaSet::Picture), (CurvePoint {0, 0}));
+}
+
+TEST(RunningPoint, AFadeOfZeroZeroesTheFadedTerm)
+{
+    CurveParameters p = panelStartValues();
+    p.FadeOn = true;
+    p.Fade1 = 0.0;
+    p.Fade2 = 0.0;
+    EXPECT_EQ(curvePoint(CurveKind::Lissajou, p, 30, FormulaSet::Audio), (CurvePoint {0, 0}));
+    EXPECT_EQ(curvePoint(CurveKind::Sinus, p, -7, FormulaSet::Graph), (CurvePoint {-7, 0}));
+    // The modulated sine fades only its second term: C - (D * 0 + Phase2) = C.
+    p = modulatedParameters();
+    p.FadeOn = true;
+    p.Fade1 = 0.0;
+    p.Amplitude2 = 50;
+    p.Phase2 = 0.0;
+    EXPECT_EQ(pointY(CurveKind::ModulierterSinus, p, 25, FormulaSet::Picture), 64);
+    EXPECT_EQ(pointY(CurveKind::ModulierterSinus, p, 25, FormulaSet::Audio), 64);
+}
+
 TEST(RunningPoint, StoresTheLowBitsOfLargeResults)
 {
     CurveParameters p = panelStartValues();
@@ -404,8 +457,8 @@ TEST(RunningPoint, NoKindComputesNothing)
     p.X = 12;
     p.Y = -34;
     const CurveParameters before = p;
-    for (const FormulaSet set : AllSets) {
-        SCOPED_TRACE(setName(set));
+    for (const FormulaSet set : AllFormulaSets) {
+        SCOPED_TRACE(formulaSetName(set));
         computeRunningPoint(CurveKind::None, p, set);
         EXPECT_EQ(p, before);
     }

@@ -74,6 +74,19 @@ const FilmCase Films[] = {
          p.Antialias = false;
      },
      10},
+    {"the fade leaves out t = 0: only the points that exist build up", CurveKind::Lissajou,
+     [](CurveParameters &p) {
+         p.Loops = 60; // 59 points
+         p.Frequency1 = 3;
+         p.Frequency2 = 2;
+         p.Amplitude1 = 30;
+         p.Amplitude2 = 25;
+         p.FadeOn = true;
+         p.Fade1 = 20;
+         p.Fade2 = -15;
+         p.Antialias = true;
+     },
+     59},
     {"a wide pen along a sine", CurveKind::Sinus,
      [](CurveParameters &p) {
          p.Loops = 90;
@@ -187,12 +200,13 @@ TEST(BuildUpFilm, StoppingEndsTheFilmAtThatFrame)
 
 TEST(BuildUpFilm, AFailingPointEndsTheFilmWithItsError)
 {
-    // The fade divides by the counter, which comes to 0 halfway.
+    // The counter comes to 0 halfway.
     CurveParameters p = testing::panelStartValues();
     p.Loops = 40;
-    p.FadeOn = true;
+    testing::failOnlyAtCounterZero(p);
     RecordingSink sink;
-    EXPECT_THROW(writeBuildUpFilm(CurveKind::Lissajou, p, sink, Width, Height, 8), FloatError);
+    EXPECT_THROW(writeBuildUpFilm(CurveKind::ModulierterSinus, p, sink, Width, Height, 8),
+                 FloatError);
     EXPECT_LT(sink.frames.size(), 8u);
 }
 

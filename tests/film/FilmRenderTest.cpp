@@ -369,9 +369,10 @@ TEST_F(FilmRender, TheScopeFilmsSoundIsTheScopeSound)
 
 TEST_F(FilmRender, AFailedFilmLeavesNoFileAndNamesItsCause)
 {
-    ValueFileContent fading = wanderingFigure();
-    fading.parameters.FadeOn = true; // the point at t = 0 divides by zero
-    WriteValueFile(path("fade.osz"), fading, ",");
+    ValueFileContent failing = wanderingFigure();
+    failing.kindText = "modulierter Sinus";
+    failing.parameters.Frequency1 = 0; // the first point divides by zero
+    WriteValueFile(path("fehler.osz"), failing, ",");
     const struct
     {
         const char *name;
@@ -380,9 +381,9 @@ TEST_F(FilmRender, AFailedFilmLeavesNoFileAndNamesItsCause)
         const char *message;
     } cases[] = {
         {"a failing point is the value file's",
-         {"fade.osz", "--video", "f.mp4", "--size", "64x48"},
+         {"fehler.osz", "--video", "f.mp4", "--size", "64x48"},
          1,
-         "oszibel: fade.osz: "},
+         "oszibel: fehler.osz: Floating point division by zero."},
         {"a missing folder is the film's",
          {"werte.osz", "--video", "fehlt/f.webm", "--picture", "b.png", "--size", "64x48"},
          1,
@@ -398,7 +399,7 @@ TEST_F(FilmRender, AFailedFilmLeavesNoFileAndNamesItsCause)
         EXPECT_EQ(run.exitCode, c.status);
         EXPECT_TRUE(run.standardError.startsWith(QString::fromUtf8(c.message)))
             << run.standardError.toStdString();
-        EXPECT_EQ(namesInFolder(), (QStringList {"fade.osz", "werte.osz"}))
+        EXPECT_EQ(namesInFolder(), (QStringList {"fehler.osz", "werte.osz"}))
             << "neither the film nor the picture is written";
     }
 }

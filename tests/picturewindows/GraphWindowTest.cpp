@@ -3,6 +3,7 @@
 #include "app/TForm2.h"
 #include "curve/CounterLoop.h"
 #include "curve/Errors.h"
+#include "tests/support/PanelStartValues.h"
 
 #include <QTest>
 #include <QTimer>
@@ -204,14 +205,36 @@ TEST_F(GraphWindow, ARefusedShowEndsTheAnimationBeforeIt)
 // window is hidden too.
 TEST_F(GraphWindow, TheTimerRunsOnPastAFailingTickAndWhileHidden)
 {
+    selectWithStartValues(QStringLiteral("modulierter Sinus"));
+    p.Loops = 8;
+    failOnlyAtCounterZero(p);
+    form.showForm();
+    form.hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Timer1->isActive(); }, 5000));
+    EXPECT_EQ(p.Counter, 4.0);
+    EXPECT_EQ(errorTexts(), QStringList {QStringLiteral("Invalid floating point operation.")});
+    // X is t; each point but the failing one at t = 0 inks its column.
+    const auto columnInked = [&](int column) {
+        for (int row = 0; row < form.picture().height(); ++row) {
+            if (isInked(form.picture(), column, row))
+                return true;
+        }
+        return false;
+    };
+    for (int t = -3; t <= 4; ++t)
+        EXPECT_EQ(columnInked(MiddleColumn + t), t != 0) << "t = " << t;
+}
+
+// The fade has no quotient at t = 0: that tick draws nothing and raises no error.
+TEST_F(GraphWindow, TheFadeLeavesOutTheTickAtZero)
+{
     selectWithStartValues(QStringLiteral("Sinus"));
     p.Loops = 10;
     p.FadeOn = true;
     form.showForm();
-    form.hide();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Timer1->isActive(); }, 5000));
     EXPECT_EQ(p.Counter, 5.0);
-    EXPECT_EQ(errorTexts(), QStringList {QStringLiteral("Floating point division by zero.")});
+    EXPECT_TRUE(errorTexts().isEmpty());
     // 100 sin(t degrees) / t rounds to 2 for every t from -4 to 5: all points lie at
     // column t + 5 of one row, and the one at t = 0 is missing.
     for (int t = -4; t <= 5; ++t)

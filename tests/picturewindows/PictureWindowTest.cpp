@@ -5,6 +5,7 @@
 #include "curve/CounterLoop.h"
 #include "curve/Errors.h"
 #include "tests/support/InkComparison.h"
+#include "tests/support/PanelStartValues.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -265,13 +266,13 @@ TEST_F(PictureWindow, ErrorsAreReportedAndTheWindowAppearsAnyway)
         QString caption; // empty: the caption the window had before
         bool drawn;
     } cases[] = {
-        {"fade at t = 0", "Lissajou",
+        {"a point beyond 64 bits at t = 0", "modulierter Sinus",
          [](CurveParameters &q) {
              q.Loops = 10;
-             q.FadeOn = true;
+             failOnlyAtCounterZero(q);
          },
-         QStringLiteral("Floating point division by zero."),
-         QStringLiteral("Rechene von: Art: Lissajou; x: 0; y: 0; Zählvariable: 0"), false},
+         QStringLiteral("Invalid floating point operation."),
+         QStringLiteral("Rechene von: Art: modulierter Sinus; x: 0; y: 0; Zählvariable: 0"), false},
         {"carrier frequency 0", "modulierter Sinus", [](CurveParameters &q) { q.Frequency1 = 0.0; },
          QStringLiteral("Floating point division by zero."),
          QStringLiteral("Rechene von: Art: modulierter Sinus; x: 0; y: 0; Zählvariable: -499"),

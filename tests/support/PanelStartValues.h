@@ -22,4 +22,17 @@ inline CurveParameters panelStartValues()
     return p;
 }
 
+// "modulierter Sinus" whose carrier lifts Y to 2^63 - 2048 + 2048 cos(2t degrees) in every
+// formula set: only the point at t = 0 reaches 2^63, beyond the 64-bit range, and fails with an
+// invalid operation; its neighbours are stored as their low 32 bits, a little below 0. X is t.
+inline void failOnlyAtCounterZero(CurveParameters &p)
+{
+    p.Frequency1 = 1e9;
+    p.Frequency2 = 1.0;
+    p.Amplitude1 = 2048;
+    p.Amplitude2 = 0;
+    p.Phase1 = 0x1p63 - 2048.0;
+    p.Phase2 = 0.0;
+}
+
 } // namespace oszibel::testing
