@@ -41,8 +41,10 @@ struct ButtonRow
 };
 
 // The command column's speed buttons; the home-page button's caption is its address. The
-// underlined letter of a caption (after "&") is the command's key with Alt.
-const std::array<ButtonRow, 8> SpeedButtons = {{
+// underlined letter of a caption (after "&") is the command's key with Alt. "Oszilloskop" came
+// last, in a row of its own below the column as it was designed, so that every other control
+// keeps its place.
+const std::array<ButtonRow, 9> SpeedButtons = {{
     {&TForm1::SpeedButton3, "SpeedButton3", 24, 33, "&Bild"},
     {&TForm1::SpeedButton7, "SpeedButton7", 24, 33, "Bildgenerierung"},
     {&TForm1::SpeedButton8, "SpeedButton8", 64, 33, "&Audio"},
@@ -51,6 +53,7 @@ const std::array<ButtonRow, 8> SpeedButtons = {{
     {&TForm1::SpeedButton5, "SpeedButton5", 176, 25, "B&ild speichern"},
     {&TForm1::SpeedButton2, "SpeedButton2", 248, 25, "&Reset"},
     {&TForm1::SpeedButton1, "SpeedButton1", 280, 25, "E&xit"},
+    {&TForm1::SpeedButton10, "SpeedButton10", 352, 25, "&Oszilloskop"},
 }};
 
 struct BevelRow
@@ -133,7 +136,7 @@ void TForm1::buildTabChain()
     }
     chain.insert(chain.end(),
                  {SpeedButton3, SpeedButton7, SpeedButton8, SpeedButton4, SpeedButton6,
-                  SpeedButton5, Button1, SpeedButton2, SpeedButton1, SpeedButton9});
+                  SpeedButton5, Button1, SpeedButton2, SpeedButton1, SpeedButton9, SpeedButton10});
     for (std::size_t i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
 }

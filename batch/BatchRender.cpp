@@ -1,7 +1,6 @@
 #include "batch/BatchRender.h"
 
 #include "audio/AudioGeneration.h"
-#include "audio/ScopeWave.h"
 #include "batch/RenderRequest.h"
 #include "computation/PictureComputation.h"
 #include "curve/CurveKind.h"
@@ -15,6 +14,8 @@
 #include "picture/Canvas.h"
 #include "picturefiles/PictureFile.h"
 #include "picturefiles/VectorPicture.h"
+#include "scope/ScopeFrames.h"
+#include "scope/ScopeWave.h"
 #include "values/ValueFile.h"
 
 #include <QCoreApplication>
@@ -40,7 +41,8 @@ constexpr const char *Usage
     = "Aufruf: oszibel [Qt-Optionen] [WERTE.osz]\n"
       "       oszibel render WERTE.osz [--picture BILD] [--wave KLANG] [--points PUNKTE]\n"
       "                      [--size BREITExHÖHE] [--scope KLANG [--rate RATE] [--seconds S]]\n"
-      "                      [--video FILM [--fps N] [--style buildup|scope] [--afterglow MS]]\n"
+      "                      [--video FILM [--fps N] [--style buildup|scope] [--afterglow MS]\n"
+      "                                    [--beam PX]]\n"
       "       oszibel --help | --version\n";
 
 constexpr const char *Help
@@ -73,12 +75,16 @@ constexpr const char *Help
       "                    der Reihenfolge der Rechnung, gleichmäßig über den Film\n"
       "                    verteilt; das letzte Filmbild ist das fertige Bild\n"
       "  --style scope     was ein Oszilloskop im X-Y-Betrieb zeigt, während der Klang\n"
-      "                    von --scope mit derselben --rate und --seconds spielt: eine\n"
-      "                    helle Spur in der Stiftfarbe auf Schwarz, mit dem Klang als\n"
-      "                    Tonspur (MP4 AAC, WebM Opus; GIF ohne Ton)\n"
+      "                    von --scope mit derselben --rate und --seconds spielt: der\n"
+      "                    Strahl auf dem Leuchtschirm in der Stiftfarbe (schwarzer\n"
+      "                    oder grauer Stift: grün), langsame Stellen hell, Sprünge\n"
+      "                    blass, mit dem Klang als Tonspur (MP4 AAC, WebM Opus; GIF\n"
+      "                    ohne Ton)\n"
       "  --fps N           Bilder je Sekunde, 1 bis 120 (GIF bis 100), Vorgabe 30\n"
       "  --afterglow MS    Nachleuchten der Oszilloskopspur: in MS Millisekunden\n"
       "                    verblasst sie auf 37 %, 0 bis 10000, Vorgabe 50\n"
+      "  --beam PX         Breite des Strahls in Pixeln (wo er halb so hell ist wie\n"
+      "                    in der Mitte), 0,5 bis 20, Vorgabe 1,5\n"
       "Mindestens eine Ausgabe ist nötig. Alle Ausgaben werden erst geschrieben, wenn\n"
       "alles gerechnet ist; bei einem Fehler oder Abbruch entsteht keine Datei, und die\n"
       "Meldung nennt die Datei, um die es geht. Zwei Ausgaben in dieselbe Datei oder in\n"
@@ -118,28 +124,15 @@ void writeOutput(const std::string &path, std::string_view bytes, std::vector<Ou
     outputs.push_back(std::move(output));
 }
 
-// The picture's points, computed again: the picture computation gives the same points every
-// time. Nothing is drawn or written, so a point beyond 32 bits is no error here.
-void computePoints(CurveKind kind, const ValueFileContent &content, const RenderRequest &request,
-                   const ComputeSharing &sharing,
-                   const std::function<void(std::int64_t x, std::int64_t y)> &see)
-{
-    workOnFile(request.valueFile, [&] {
-        CurveParameters parameters = loadedParameters(content);
-        computePictureDirectly(kind, parameters, std::nullopt,
-                               PictureTargets {nullptr, nullptr, see}, sharing);
-    });
-}
-
-// The points again, in order, as the scope sound asks for them.
+// The points again, in order, as the scope sound asks for them; their failures are the value
+// file's.
 ScopeWave::PointSource scopePoints(CurveKind kind, const ValueFileContent &content,
                                    const RenderRequest &request, const ComputeSharing &sharing)
 {
     return
         [kind, &content, &request, &sharing](const std::function<void(const ScopePoint &)> &each) {
-            computePoints(kind, content, request, sharing, [&each](std::int64_t x, std::int64_t y) {
-                each({x, y});
-            });
+            workOnFile(request.valueFile,
+                       [&] { computeScopePoints(kind, loadedParameters(content), sharing, each); });
         };
 }
 
@@ -200,8 +193,7 @@ void renderPicture(CurveKind kind, const ValueFileContent &content, const Render
         targets.drawing = drawing ? &*drawing : nullptr;
         if (request.scope) {
             targets.point = [&scopeLargest](std::int64_t x, std::int64_t y) {
-                scopeLargest
-                    = std::max({scopeLargest, ScopeWave::magnitude(x), ScopeWave::magnitude(y)});
+                scopeLargest = std::max(scopeLargest, ScopeScale::magnitude(ScopePoint {x, y}));
             };
         }
         try {
@@ -292,13 +284,10 @@ void renderFilm(CurveKind kind, const ValueFileContent &content, const RenderReq
     // The request was checked: a film name and a frame count within the bound.
     const std::int64_t frames = FilmTiming::frameCount(request.videoFps, seconds).value_or(1);
     const bool scope = request.videoStyle == FilmStyle::Scope;
-    std::uint64_t pointCount = 0;
-    std::uint64_t largest = 0;
+    ScopeMeasure measure;
     if (scope) {
-        computePoints(kind, content, request, sharing, [&](std::int64_t x, std::int64_t y) {
-            ++pointCount;
-            largest = std::max({largest, ScopeWave::magnitude(x), ScopeWave::magnitude(y)});
-        });
+        workOnFile(request.valueFile,
+                   [&] { measure = measureScopePoints(kind, loadedParameters(content), sharing); });
     }
     FilmSettings settings;
     settings.format = filmFormatFor(path).value_or(FilmFormat::Mp4);
@@ -320,14 +309,15 @@ void renderFilm(CurveKind kind, const ValueFileContent &content, const RenderReq
         look.fps = request.videoFps;
         look.rate = request.scopeRate;
         look.afterglowMilliseconds = request.afterglowMilliseconds;
+        look.beamWidth = request.beamWidth;
         look.penColor = pen;
         look.frames = frames;
         std::optional<ScopeFilm> film;
         workOnFile(path, [&] { film.emplace(sink, request.width, request.height, look); });
         // No points, no sound: the film stays dark.
-        if (pointCount > 0) {
+        if (measure.points > 0) {
             const std::uint64_t sound = FilmTiming::soundFrames(request.scopeRate, seconds);
-            const ScopeWave wave(pointCount, request.scopeRate, sound, largest);
+            const ScopeWave wave(measure.points, request.scopeRate, sound, measure.largest);
             playScopeSound(wave, scopePoints(kind, content, request, sharing), *film);
         }
         workOnFile(path, [&] { film->finish(); });

@@ -6,6 +6,7 @@
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SimulatedSoundStream.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -75,7 +76,8 @@ struct ProgramSetup
     bool ownWorkingFolder = true;
 };
 
-// A whole fresh program with scripted dialogs and the recording sound player. The log
+// A whole fresh program with scripted dialogs, the recording sound player and the simulated
+// sound stream. The log
 // receives, in order, every field handler as it starts and every dialog as it opens.
 class ProgramFixture
 {
@@ -126,6 +128,7 @@ public:
     std::optional<ScopedWorkingFolder> workingFolder;
     ScriptedDialogs dialogs;
     RecordingSoundPlayer player;
+    SimulatedSoundStream stream;
     Program program;
     TForm1 &form;
     CurveParameters &p;
