@@ -13,8 +13,9 @@ constexpr double FullScale = 32768.0;
 // The light of a figure that stays, per pixel of the screen's smaller side: a circle across
 // the whole screen at the usual width glows close to saturation all round.
 constexpr double Brightness = 18.0;
-// What a second of light adds up to at no afterglow: a frame of the display.
-constexpr double ShortestGlowSeconds = 1.0 / 60.0;
+// The frame of a display, over which the light a figure holds is reckoned: a figure is as
+// bright at every afterglow on a display of 60 frames a second, and nearly so at other rates.
+constexpr double DisplayFrameSeconds = 1.0 / 60.0;
 // How the light maps to colours: steps of light per unit, up to the last step of the table.
 constexpr double LightSteps = 512.0;
 constexpr int LastStep = 4095;
@@ -42,10 +43,10 @@ void BeamScreen::Kernel::make(double sigma)
     // Gaussians this far apart add up to an even line: the ripple is below a thousandth.
     spacing = 1.5 * sigma;
     const int taps = 2 * radius + 1;
-    weights.assign(static_cast<std::size_t>(Phases * taps), 0.0f);
-    for (int phase = 0; phase < Phases; ++phase) {
+    weights.assign(static_cast<std::size_t>((Phases + 1) * taps), 0.0f);
+    for (int phase = 0; phase <= Phases; ++phase) {
         // Where the light falls, from the middle of its nearest pixel.
-        const double offset = (phase + 0.5) / Phases - 0.5;
+        const double offset = static_cast<double>(phase) / Phases - 0.5;
         double sum = 0.0;
         std::vector<double> row(static_cast<std::size_t>(taps));
         for (int t = -radius; t <= radius; ++t) {
@@ -65,7 +66,10 @@ void BeamScreen::Kernel::make(double sigma)
 const float *BeamScreen::Kernel::row(double at, int &first) const
 {
     const double nearest = std::floor(at + 0.5);
-    const int phase = std::clamp(static_cast<int>((at - nearest + 0.5) * Phases), 0, Phases - 1);
+    // The nearest of the positions the kernel knows: a point in a pixel's middle lies in its
+    // middle exactly, and none is more than half a step off.
+    const int phase = std::clamp(static_cast<int>(std::lround((at - nearest + 0.5) * Phases)),
+                                 0, Phases);
     first = static_cast<int>(nearest) - radius;
     return weights.data() + static_cast<std::ptrdiff_t>(phase * (2 * radius + 1));
 }
@@ -108,7 +112,11 @@ void BeamScreen::applyLook()
     const double side = std::min(m_width, m_height);
     const double steadyLight
         = Brightness * side * m_look.width / BeamLook::DefaultWidth; // what a still figure holds
-    const double glowSeconds = m_look.afterglowMilliseconds / 1000.0 + ShortestGlowSeconds;
+    // How long a second's light stays, summed over the frames of the display as they fade.
+    const double kept = m_look.afterglowMilliseconds > 0.0
+        ? std::exp(-DisplayFrameSeconds * 1000.0 / m_look.afterglowMilliseconds)
+        : 0.0;
+    const double glowSeconds = DisplayFrameSeconds / (1.0 - kept);
     m_lightPerFrame = steadyLight / glowSeconds / m_rate;
 
     const std::vector<QRgb> colors = shades(m_look.penColor);

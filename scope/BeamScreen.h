@@ -86,14 +86,14 @@ public:
     static std::vector<QRgb> shades(Color penColor);
 
 private:
-    // A Gaussian of some width as pixels take it: for each of a few positions within a pixel,
-    // the share of the light each pixel from -radius to +radius gets, per axis.
+    // A Gaussian of some width as pixels take it: for each of Phases + 1 positions across a
+    // pixel, the share of the light each pixel from -radius to +radius gets, per axis.
     struct Kernel
     {
         static constexpr int Phases = 32;
         int radius = 0;
         double spacing = 0.0; // light is put down at most this far apart along the way
-        std::vector<float> weights; // Phases rows of 2 * radius + 1
+        std::vector<float> weights; // Phases + 1 rows of 2 * radius + 1
         void make(double sigma);
         const float *row(double offset, int &first) const;
     };

@@ -34,6 +34,7 @@ void LiveScope::start(CurveKind kind, const CurveParameters &parameters)
     {
         std::lock_guard lock(m_mutex);
         m_problem.reset();
+        m_computed = 0;
     }
     m_computing = std::jthread([this](std::stop_token stop) { compute(stop); });
     follow(kind, parameters);
@@ -86,6 +87,7 @@ void LiveScope::compute(std::stop_token stop)
             std::lock_guard lock(m_mutex);
             if (round && m_newest == wanted.generation) {
                 m_player->offer(std::move(round), wanted.generation);
+                m_computed = wanted.generation;
                 m_problem.reset();
             }
         } catch (...) {
@@ -121,6 +123,12 @@ std::uint64_t LiveScope::framesPlayed() const
         return 0;
     // A clock whose thread is late has not asked for the frames it counts yet.
     return std::min(m_activeBase + m_active->framesPlayed(), m_player->framesPulled());
+}
+
+std::uint64_t LiveScope::computedGeneration() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_computed;
 }
 
 std::optional<std::string> LiveScope::problem() const

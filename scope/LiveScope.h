@@ -72,8 +72,10 @@ public:
     std::optional<std::uint64_t> firstFrame() const;
     // Where the newest round began to sound, for those who measure it.
     std::optional<LoopPlayer::Start> lastStart() const;
-    // The generation of the newest set given (start counts as the first).
+    // The generation of the newest set given (start counts as the first), and of the newest
+    // whose round has been handed to the player.
     std::uint64_t generation() const { return m_generation; }
+    std::uint64_t computedGeneration() const;
 
 private:
     struct Wanted
@@ -103,6 +105,7 @@ private:
     std::optional<Wanted> m_wanted;
     std::uint64_t m_newest = 0;
     std::optional<std::string> m_problem;
+    std::uint64_t m_computed = 0;
     std::jthread m_computing;
 };
 
