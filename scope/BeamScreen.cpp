@@ -68,8 +68,8 @@ const float *BeamScreen::Kernel::row(double at, int &first) const
     const double nearest = std::floor(at + 0.5);
     // The nearest of the positions the kernel knows: a point in a pixel's middle lies in its
     // middle exactly, and none is more than half a step off.
-    const int phase = std::clamp(static_cast<int>(std::lround((at - nearest + 0.5) * Phases)),
-                                 0, Phases);
+    const int phase
+        = std::clamp(static_cast<int>(std::lround((at - nearest + 0.5) * Phases)), 0, Phases);
     first = static_cast<int>(nearest) - radius;
     return weights.data() + static_cast<std::ptrdiff_t>(phase * (2 * radius + 1));
 }

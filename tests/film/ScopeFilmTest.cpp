@@ -73,8 +73,7 @@ TEST(ScopeFilm, WhatIsOlderFadesWithTheAfterglow)
             film.addSample(0, 0);
         film.finish();
         ASSERT_EQ(sink.frames.size(), 5u);
-        BeamScreen screen(Width, Height, 8000,
-                          BeamLook {BeamLook::DefaultWidth, c.afterglow, Red});
+        BeamScreen screen(Width, Height, 8000, BeamLook {BeamLook::DefaultWidth, c.afterglow, Red});
         for (int i = 0; i < 10; ++i)
             screen.addFrame({0, 0});
         const double light = screen.lightAt(50, 40);
@@ -82,9 +81,9 @@ TEST(ScopeFilm, WhatIsOlderFadesWithTheAfterglow)
             SCOPED_TRACE("frame " + std::to_string(j));
             // Frame j is shown when its sound has played, frame 0 at the end of its own.
             const auto frame = static_cast<std::int64_t>(j);
-            const double seconds = static_cast<double>(
-                                       FilmTiming::firstSoundFrameOf(frame + 1, c.fps, 8000)
-                                       - FilmTiming::firstSoundFrameOf(1, c.fps, 8000))
+            const double seconds
+                = static_cast<double>(FilmTiming::firstSoundFrameOf(frame + 1, c.fps, 8000)
+                                      - FilmTiming::firstSoundFrameOf(1, c.fps, 8000))
                 / 8000.0;
             const double kept = c.afterglow > 0.0 ? std::exp(-seconds * 1000.0 / c.afterglow)
                                                   : (j == 0 ? 1.0 : 0.0);

@@ -132,16 +132,15 @@ TEST(BeamScreen, TheBeamAndItsHaloFallOffAsTheirProfileSays)
             screen.addFrame(at(100.0, 100.0));
         const double total = screen.totalLight();
         const auto profile = [&](int offset) {
-            const double core = (1.0 - BeamScreen::HaloShare) * pixelShare(offset, width)
-                * pixelShare(0, width);
+            const double core
+                = (1.0 - BeamScreen::HaloShare) * pixelShare(offset, width) * pixelShare(0, width);
             const double haloWidth = BeamScreen::HaloWidthFactor * width;
             const double halo
                 = BeamScreen::HaloShare * pixelShare(offset, haloWidth) * pixelShare(0, haloWidth);
             return total * (core + halo);
         };
-        const int reach = static_cast<int>(std::ceil(3.0 * BeamScreen::HaloWidthFactor * width
-                                                     / 2.3548))
-            + 1;
+        const int reach
+            = static_cast<int>(std::ceil(3.0 * BeamScreen::HaloWidthFactor * width / 2.3548)) + 1;
         for (int offset = 0; offset < reach; ++offset) {
             SCOPED_TRACE("offset " + std::to_string(offset));
             // The light stops at three of the halo's standard deviations and is shared out

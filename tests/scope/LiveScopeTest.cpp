@@ -27,7 +27,8 @@ constexpr std::uint64_t Period = 480; // the simulated card's: 10 ms
 constexpr std::uint64_t FramesIn100Ms = 4800;
 
 // Waits, in real time, until the computing thread has got somewhere.
-bool waitFor(const std::function<bool()> &done, std::chrono::seconds longest = std::chrono::seconds(60))
+bool waitFor(const std::function<bool()> &done,
+             std::chrono::seconds longest = std::chrono::seconds(60))
 {
     const auto deadline = std::chrono::steady_clock::now() + longest;
     while (!done()) {
@@ -128,8 +129,8 @@ std::vector<ScopeFrame> scopeFileFrames(const Set &set, std::uint64_t frames)
     const std::string bytes = testing::readBytes(wave);
     std::vector<std::int16_t> samples;
     for (std::size_t at = 44; at + 1 < bytes.size(); at += 2)
-        samples.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[at])
-                                                    | static_cast<std::uint8_t>(bytes[at + 1]) << 8));
+        samples.push_back(static_cast<std::int16_t>(
+            static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8));
     return framesOf(samples, 0, frames);
 }
 

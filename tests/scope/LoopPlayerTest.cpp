@@ -115,8 +115,8 @@ TEST(LoopPlayer, ANewRoundFadesInWithoutAClick)
          CurveKind::Lissajou, lissajou(3.0)},
         {"Lissajou: amplitudes from 100 to 60", CurveKind::Lissajou, lissajou(2.0),
          CurveKind::Lissajou, lissajou(2.0, 60)},
-        {"Lissajou: three times the loops", CurveKind::Lissajou, lissajou(2.0),
-         CurveKind::Lissajou, lissajou(2.0, 100, 3000)},
+        {"Lissajou: three times the loops", CurveKind::Lissajou, lissajou(2.0), CurveKind::Lissajou,
+         lissajou(2.0, 100, 3000)},
         {"Sinus: frequency from 1 to 3", CurveKind::Sinus, sinus, CurveKind::Sinus, faster},
         {"modulierter Sinus: another modulation", CurveKind::ModulierterSinus, modulated,
          CurveKind::ModulierterSinus, remodulated},
@@ -205,7 +205,8 @@ TEST(LoopPlayer, TheLastFramesCanBeReadByTheirIndex)
 
     pullFrames(player, LoopPlayer::HistoryFrames, 4096);
     const std::uint64_t oldest = player.oldestHeld();
-    EXPECT_EQ(oldest, player.framesPulled() - (LoopPlayer::HistoryFrames - LoopPlayer::HistoryMargin));
+    EXPECT_EQ(oldest,
+              player.framesPulled() - (LoopPlayer::HistoryFrames - LoopPlayer::HistoryMargin));
     EXPECT_EQ(player.copyPulled(oldest - 1, read), 0u) << "gone";
     ASSERT_EQ(player.copyPulled(oldest, read), read.size());
     EXPECT_EQ(read.front(), counting[oldest % 1000]);
