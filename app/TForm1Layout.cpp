@@ -43,7 +43,8 @@ struct ButtonRow
 // The command column's speed buttons; the home-page button's caption is its address. The
 // underlined letter of a caption (after "&") is the command's key with Alt. "Oszilloskop" came
 // last, in a row of its own below the column as it was designed, so that every other control
-// keeps its place.
+// keeps its place; close below the home page, so that the column ends at 373 and the window,
+// twice that at a scale of 2 with a title bar, still fits a screen 768 pixels high.
 const std::array<ButtonRow, 9> SpeedButtons = {{
     {&TForm1::SpeedButton3, "SpeedButton3", 24, 33, "&Bild"},
     {&TForm1::SpeedButton7, "SpeedButton7", 24, 33, "Bildgenerierung"},
@@ -53,7 +54,7 @@ const std::array<ButtonRow, 9> SpeedButtons = {{
     {&TForm1::SpeedButton5, "SpeedButton5", 176, 25, "B&ild speichern"},
     {&TForm1::SpeedButton2, "SpeedButton2", 248, 25, "&Reset"},
     {&TForm1::SpeedButton1, "SpeedButton1", 280, 25, "E&xit"},
-    {&TForm1::SpeedButton10, "SpeedButton10", 352, 25, "&Oszilloskop"},
+    {&TForm1::SpeedButton10, "SpeedButton10", 348, 25, "&Oszilloskop"},
 }};
 
 struct BevelRow

@@ -36,12 +36,10 @@ TEST_F(SelectorTest, PickingAnItemShowsItsControlAndSizesTheWindow)
         QSize client;
     } steps[] = {
         // As tall as the column or the shown control, as wide as the caption needs. The column,
-        // down to "Oszilloskop", is as tall as the tallest control beside it.
-        {"Lissajou", "GroupBox1", {380, 377}},
-        {"Sinus", "GroupBox2", {380, 377}},
-        {"Anleitung", "Memo1", {380, 377}},
-        {"modulierter Sinus", "GroupBox3", {380, 377}},
-        {"Sinus", "GroupBox2", {380, 377}}, // the same item again
+        // down to "Oszilloskop", is taller than every panel.
+        {"Lissajou", "GroupBox1", {380, 373}}, {"Sinus", "GroupBox2", {380, 373}},
+        {"Anleitung", "Memo1", {380, 377}},    {"modulierter Sinus", "GroupBox3", {380, 373}},
+        {"Sinus", "GroupBox2", {380, 373}}, // the same item again
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.item.toStdString());

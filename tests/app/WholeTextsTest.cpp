@@ -153,10 +153,8 @@ TEST_F(WholeTexts, SecondaryWindows)
         const char *name;
         QWidget *window;
     } windows[] = {
-        {"graph", program.Form2.get()},
-        {"audio", program.Form3.get()},
-        {"picture", program.Form4.get()},
-        {"audio export", program.Form5.get()},
+        {"graph", program.Form2.get()},        {"audio", program.Form3.get()},
+        {"picture", program.Form4.get()},      {"audio export", program.Form5.get()},
         {"oscilloscope", program.Form6.get()},
     };
     for (const auto &w : windows) {

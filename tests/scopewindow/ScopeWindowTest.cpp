@@ -78,7 +78,7 @@ protected:
 TEST_F(ScopeWindowTest, TheCommandOpensTheWindowOnceWithTheKindInItsCaption)
 {
     EXPECT_EQ(form.SpeedButton10->text(), QStringLiteral("&Oszilloskop"));
-    EXPECT_EQ(form.SpeedButton10->geometry(), QRect(0, 352, 113, 25));
+    EXPECT_EQ(form.SpeedButton10->geometry(), QRect(0, 348, 113, 25));
     pickSelectorItem(QStringLiteral("Lissajou"));
     click(form.SpeedButton10);
     EXPECT_TRUE(scope.isVisible());
