@@ -24,9 +24,9 @@ public:
 
     explicit ScopeRound(std::vector<ScopeFrame> frames);
 
-    // The round of a set: a first pass over the points finds the scale, a second keeps the
-    // frames. `superseded` is asked every few thousand points; when it says yes the work ends
-    // and nothing is returned. Throws what the computation throws, and a ProgramError for a
+    // The round of a set: its points computed on the cores of `sharing` and scaled as the
+    // --scope file scales them. `superseded` is asked every few thousand points; when it says
+    // yes the work ends and nothing is returned. Throws what the computation throws, and a ProgramError for a
     // round of more than MaximumFrames, before anything is computed.
     static std::shared_ptr<const ScopeRound> compute(CurveKind kind,
                                                      const CurveParameters &parameters,

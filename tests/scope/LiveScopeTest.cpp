@@ -93,6 +93,10 @@ std::vector<Set> setsOfEveryShape()
     p.Frequency2 = 50.0;
     p.Amplitude2 = 50;
     sets.push_back({"modulierter Sinus", CurveKind::ModulierterSinus, p});
+    // x = t / Frequenz 2: beyond 32 bits, which no point file takes, but a sound does.
+    p = start;
+    p.Frequency2 = 1e-9;
+    sets.push_back({"points beyond 32 bits", CurveKind::ModulierterSinus, p});
     p = start;
     p.Amplitude1 = 0;
     p.Amplitude2 = 0;
