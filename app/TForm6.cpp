@@ -112,10 +112,7 @@ TForm6::TForm6(CurveSession &session)
     connect(&session.live, &LiveSets::changed, this, &TForm6::follow);
 }
 
-TForm6::~TForm6()
-{
-    m_live.stop();
-}
+TForm6::~TForm6() = default;
 
 BeamLook TForm6::look() const
 {

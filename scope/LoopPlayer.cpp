@@ -166,14 +166,14 @@ ScopeFrame LoopPlayer::next() noexcept
     return frame;
 }
 
-bool LoopPlayer::retire(Held *held) noexcept
+// A slot is free: a round that ends a crossfade was only taken while one was.
+void LoopPlayer::retire(Held *held) noexcept
 {
     for (std::atomic<Held *> &slot : m_retired) {
         Held *empty = nullptr;
         if (slot.compare_exchange_strong(empty, held, std::memory_order_acq_rel))
-            return true;
+            return;
     }
-    return false;
 }
 
 void LoopPlayer::noteStart(std::uint64_t generation, std::uint32_t crossfadeFrames) noexcept

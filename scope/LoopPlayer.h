@@ -83,7 +83,7 @@ private:
 
     ScopeFrame next() noexcept;
     void takeOffered() noexcept;
-    bool retire(Held *held) noexcept;
+    void retire(Held *held) noexcept;
     void noteStart(std::uint64_t generation, std::uint32_t crossfadeFrames) noexcept;
     void remember(const ScopeFrame &frame) noexcept;
 

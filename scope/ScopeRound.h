@@ -26,8 +26,8 @@ public:
 
     // The round of a set: its points computed on the cores of `sharing` and scaled as the
     // --scope file scales them. `superseded` is asked every few thousand points; when it says
-    // yes the work ends and nothing is returned. Throws what the computation throws, and a ProgramError for a
-    // round of more than MaximumFrames, before anything is computed.
+    // yes the work ends and nothing is returned. Throws what the computation throws, and a
+    // ProgramError for a round of more than MaximumFrames, before anything is computed.
     static std::shared_ptr<const ScopeRound> compute(CurveKind kind,
                                                      const CurveParameters &parameters,
                                                      const ComputeSharing &sharing,

@@ -2,6 +2,9 @@
 
 #include <alsa/asoundlib.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <utility>
@@ -58,6 +61,17 @@ bool setSoftware(snd_pcm_t *pcm, snd_pcm_uframes_t buffer, snd_pcm_uframes_t per
     return snd_pcm_sw_params_current(pcm, sw) >= 0
         && snd_pcm_sw_params_set_start_threshold(pcm, sw, buffer) >= 0
         && snd_pcm_sw_params_set_avail_min(pcm, sw, period) >= 0 && snd_pcm_sw_params(pcm, sw) >= 0;
+}
+
+// The feeding thread must not wait behind the rest of a busy machine for its turn: it asks for
+// real-time scheduling at a low priority, as the clients of JACK and PipeWire do. The system
+// grants it where the user may have it (root, or a real-time limit for the audio group) and
+// refuses it without harm elsewhere. The thread never spins: it waits for room in the device.
+void askForPromptScheduling()
+{
+    sched_param parameters {};
+    parameters.sched_priority = std::max(sched_get_priority_min(SCHED_FIFO), 10);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameters);
 }
 
 } // namespace
@@ -129,7 +143,9 @@ void AlsaSoundStream::stop()
 
 void AlsaSoundStream::feed(const std::stop_token &stop, FrameSource &source)
 {
+    askForPromptScheduling();
     snd_pcm_t *pcm = m_pcm.get();
+    int failuresInARow = 0;
     // The period in hand: asked of the source once and written until the device has taken it
     // all, also across an underrun, so that the frames heard are the frames asked for.
     std::size_t left = 0;
@@ -149,12 +165,16 @@ void AlsaSoundStream::feed(const std::stop_token &stop, FrameSource &source)
         if (result < 0) {
             if (result == -EPIPE)
                 ++m_underruns;
-            if (snd_pcm_recover(pcm, static_cast<int>(result), 1) < 0) {
+            // A device that fails again and again without taking a frame has failed, also when
+            // it says it has recovered.
+            if (snd_pcm_recover(pcm, static_cast<int>(result), 1) < 0
+                || ++failuresInARow > MostFailuresInARow) {
                 m_failed = true;
                 return;
             }
             continue;
         }
+        failuresInARow = 0;
         const auto done = static_cast<std::size_t>(result);
         at += done;
         left -= done;

@@ -24,6 +24,8 @@ public:
     static constexpr unsigned BufferMicroseconds = 40000;
     // How long the feeding thread waits for room at most before it looks at a stop again.
     static constexpr int StopCheckMilliseconds = 10;
+    // Failures of the device in a row after which it counts as failed.
+    static constexpr int MostFailuresInARow = 100;
 
     // pcmName names the PCM to open, "default" for the user's sound output. configText, when
     // given, is the whole ALSA configuration to look the name up in, instead of the system's.
