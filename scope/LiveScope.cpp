@@ -12,7 +12,11 @@ namespace oszibel {
 LiveScope::LiveScope(SoundStream &device, ComputeSharing sharing)
     : m_device(device)
     , m_sharing(sharing)
-{ }
+{
+    // The computation looks whether its set is still wanted between blocks of points: small
+    // blocks let a newer set, and closing the window, wait a few milliseconds at most.
+    m_sharing.sliceSize = std::min<std::int64_t>(m_sharing.sliceSize, 1 << 13);
+}
 
 LiveScope::~LiveScope()
 {

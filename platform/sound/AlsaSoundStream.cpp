@@ -41,7 +41,7 @@ bool setHardware(snd_pcm_t *pcm, unsigned &rate, bool strict)
     unsigned buffer = AlsaSoundStream::BufferMicroseconds;
     if (strict) {
         unsigned longestPeriod = AlsaSoundStream::PeriodMicroseconds;
-        unsigned longestBuffer = 50000;
+        unsigned longestBuffer = AlsaSoundStream::BufferMicroseconds;
         if (snd_pcm_hw_params_set_period_time_max(pcm, hw, &longestPeriod, nullptr) < 0
             || snd_pcm_hw_params_set_buffer_time_max(pcm, hw, &longestBuffer, nullptr) < 0)
             return false;

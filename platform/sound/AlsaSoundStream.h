@@ -21,7 +21,7 @@ class AlsaSoundStream : public SoundStream
 {
 public:
     static constexpr unsigned PeriodMicroseconds = 10000;
-    static constexpr unsigned BufferMicroseconds = 40000;
+    static constexpr unsigned BufferMicroseconds = 50000;
     // How long the feeding thread waits for room at most before it looks at a stop again.
     static constexpr int StopCheckMilliseconds = 10;
     // Failures of the device in a row after which it counts as failed.
