@@ -174,6 +174,9 @@ void TForm6::showSound()
 void TForm6::Timer1Timer()
 {
     m_live.tend();
+    // A window moved to a screen of another pixel ratio draws the beam as wide as before.
+    if (const BeamLook wanted = look(); wanted.width != m_screen.look().width)
+        m_screen.setLook(wanted);
     PaintBox1->fitScreen();
     if (m_screen.advanceTo(m_live.framesPlayed()))
         PaintBox1->update();
