@@ -13,9 +13,9 @@ LiveScope::LiveScope(SoundStream &device, ComputeSharing sharing)
     : m_device(device)
     , m_sharing(sharing)
 {
-    // The computation looks whether its set is still wanted between blocks of points: small
+    // The computation looks whether its set is still wanted between blocks of points: smaller
     // blocks let a newer set, and closing the window, wait a few milliseconds at most.
-    m_sharing.sliceSize = std::min<std::int64_t>(m_sharing.sliceSize, 1 << 13);
+    m_sharing.sliceSize = std::min<std::int64_t>(m_sharing.sliceSize, 1 << 15);
 }
 
 LiveScope::~LiveScope()
