@@ -27,6 +27,10 @@ public:
     void FormCreate();
     // The white rectangle over the whole image, as before every picture.
     virtual void clearImage();
+    // Paints the image again on the screen: to be called after every change of Image1. The
+    // image is painted by a widget of its own inside the scroll area, which a repaint of the
+    // window does not reach.
+    void showImage();
     // The picture as drawn so far, for saving and for tests.
     const QImage &picture() { return Image1.image(); }
     // The caption names what the window does (prefix), the selector's text, the running
@@ -40,11 +44,19 @@ public:
 
 protected:
     QSize sizeWithin(const QSize &room) const override;
+    // Puts a bar of controls under the image, across the window, which grows by its height.
+    void addBarBelow(QWidget *bar);
 
     CurveSession &m_session;
 
 private:
+    // The window's size with the whole image and the bar.
+    QSize fullSize() const;
+    int scrollBarExtent() const;
+
     QScrollArea *m_imageArea = nullptr;
+    QWidget *m_imageView = nullptr;
+    QWidget *m_bar = nullptr;
 };
 
 } // namespace oszibel

@@ -127,8 +127,13 @@ void PointMemo::paintEvent(QPaintEvent *)
 
 void PointMemo::resizeEvent(QResizeEvent *event)
 {
+    // A memo showing its last line keeps it in view when it is made smaller, as when the
+    // audio window makes room for a line above it; one scrolled elsewhere stays where it is.
+    const bool atTheEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBar();
+    if (atTheEnd)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void PointMemo::changeEvent(QEvent *event)

@@ -4,6 +4,7 @@
 #include "app/TForm1.h"
 
 #include "app/CurveSession.h"
+#include "app/FieldKnobs.h"
 #include "app/TForm1Panels.h"
 #include "curve/Errors.h"
 #include "curve/TextConversions.h"
@@ -34,10 +35,16 @@ const PanelField *findField(Member member)
 
 void TForm1::connectFields()
 {
+    auto *knobs = new FieldKnobs(session.decimalSeparator, this);
     for (const Panel &panel : Panels) {
         for (const PanelField &field : panel.fields) {
             if (!hasHandler(field))
                 continue;
+            // Numbers turn like knobs; a colour's number is no quantity.
+            if (std::holds_alternative<IntegerParameter>(field.parameter))
+                knobs->add(this->*std::get<EditMember>(field.control), NumberForm::Integer);
+            else if (std::holds_alternative<FloatParameter>(field.parameter))
+                knobs->add(this->*std::get<EditMember>(field.control), NumberForm::Decimal);
             auto work = [this, &field] {
                 runEvent(dialogs(), [&] { runFieldHandler(field); });
                 publishLiveSet();

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace oszibel {
@@ -25,6 +26,7 @@ namespace {
 constexpr int ColumnWidth = 113;
 constexpr int SharedPlaceX = 120;
 constexpr int SharedPlaceWidth = 217;
+constexpr int MemoHeight = 377;
 // The window is never narrower than this, with or without a panel: wide enough for its caption
 // to show whole in the title bars of common desktops (a bold sans of 8 to 11 points beside the
 // icon and up to three buttons). The column alone (113) leaves room for no caption at all, and
@@ -222,7 +224,7 @@ void TForm1::buildMemo()
 {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(SharedPlaceX, 0, SharedPlaceWidth, 377);
+    Memo1->setGeometry(SharedPlaceX, 0, SharedPlaceWidth, MemoHeight);
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     paintButtonFace(Memo1);
@@ -240,8 +242,18 @@ void TForm1::fitToContents()
 {
     QRect extent;
     for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!child->isWindow() && child->isVisibleTo(this))
+        if (!child->isWindow() && child != Memo1 && child->isVisibleTo(this))
             extent |= child->geometry();
+    }
+    // The instructions are the tallest thing the window shows. On a screen too low for them
+    // (a laptop's at twice the size) they scroll in a shorter memo, never shorter than the
+    // column beside it, rather than push the window's bottom off the screen.
+    if (Memo1->isVisibleTo(this)) {
+        int height = MemoHeight;
+        if (const std::optional<QSize> room = roomOnScreen())
+            height = std::min(MemoHeight, std::max(room->height(), extent.bottom() + 1));
+        Memo1->resize(SharedPlaceWidth, height);
+        extent |= Memo1->geometry();
     }
     setFixedSize(std::max(extent.right() + 1, MinimumWidth), extent.bottom() + 1);
     // Grown downwards by a taller panel, it may reach past the bottom of a small screen.

@@ -3,28 +3,65 @@
 #include "app/CurveSession.h"
 #include "app/TForm1Panels.h"
 #include "curve/TextConversions.h"
+#include "platform/qt/Dialogs.h"
 #include "platform/qt/FileDialog.h"
 #include "values/ValueFile.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QStringList>
+
+#include <string>
 
 namespace oszibel {
+
+namespace {
+
+// A text in another script can lack hundreds of characters; the question stays readable.
+constexpr std::size_t NamedAtMost = 20;
+
+QString characterName(char32_t c)
+{
+    // A blank or an invisible character would show as nothing between the quotes.
+    if (!QChar::isPrint(c) || QChar::isSpace(c))
+        return QStringLiteral("U+") + QString::number(c, 16).toUpper().rightJustified(4, u'0');
+    return QStringLiteral("„") + QString::fromUcs4(&c, 1) + QStringLiteral("“");
+}
+
+QString lossQuestion(const std::u32string &lost)
+{
+    QStringList names;
+    for (std::size_t i = 0; i < lost.size() && i < NamedAtMost; ++i)
+        names.append(characterName(lost[i]));
+    QString list = names.join(QStringLiteral(", "));
+    if (lost.size() > NamedAtMost)
+        list += QStringLiteral(" und %1 weitere").arg(lost.size() - NamedAtMost);
+    return QStringLiteral("Eine Wertedatei kann diese Zeichen nicht speichern: %1.\n"
+                          "Sie werden als „?“ gespeichert.\n\nTrotzdem speichern?")
+        .arg(list);
+}
+
+} // namespace
 
 // "Werte speichern": the parameter set as the refresh leaves it, whatever the selector shows.
 void TForm1::SpeedButton4Click()
 {
     RefreshParameters();
-    const std::optional<QString> name = SaveDialog1.execute();
-    if (!name)
-        return;
     ValueFileContent content;
     content.kindText = selectorText().toStdString();
     content.parameters = parameters;
     content.sinusComment = Edit18->text().toStdString();
     content.lissajouComment = Edit44->text().toStdString();
     content.modulierterSinusComment = Edit70->text().toStdString();
+    // Asked before the file is named: the question is about what the fields hold, and "Nein"
+    // goes straight back to them. The dialog cannot change them while it is open.
+    const std::u32string lost = unstorableCharacters(content);
+    if (!lost.empty() && !dialogs().question(lossQuestion(lost), QStringLiteral("Werte speichern")))
+        return;
+    const std::optional<QString> name = SaveDialog1.execute();
+    if (!name)
+        return;
     WriteValueFile(localFileName(*name), content, session.decimalSeparator.toStdString());
 }
 

@@ -57,7 +57,7 @@ void TForm2::Timer1Timer()
     showCounter();
     if (!m_animation.advance(p))
         Timer1->stop();
-    const auto repaint = qScopeGuard([this] { update(); });
+    const auto repaint = qScopeGuard([this] { showImage(); });
     m_animation.drawPoint(m_session.kind(), p, Image1);
 }
 

@@ -5,9 +5,11 @@
 #include "platform/qt/BusyCursor.h"
 #include "platform/sound/SoundPlayer.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -23,6 +25,13 @@ TForm3::TForm3(CurveSession &session)
 {
     Memo1->setFrameShape(QFrame::NoFrame);
 
+    Label1 = new QLabel(QStringLiteral("Kein Audiogerät – nur Berechnung"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setContentsMargins(6, 4, 6, 4);
+    Label1->hide();
+    if (auto *column = qobject_cast<QBoxLayout *>(layout()))
+        column->insertWidget(0, Label1);
+
     // The timer only hides the window after it has appeared; it rests the rest of the time,
     // so that the idle program is not woken a thousand times a second.
     Timer1 = new QTimer(this);
@@ -35,6 +44,7 @@ TForm3::~TForm3() = default;
 void TForm3::FormShow()
 {
     m_image.reset();
+    Label1->hide();
     // The other windows wait while this one is up, as they did when the sound blocked the
     // whole program. A window becomes modal only as it is shown: one still on the screen
     // from the last sound goes first.
@@ -47,22 +57,41 @@ void TForm3::FormShown()
 {
     // Whatever happened in the show handler, and however the sound ended, the timer hides
     // the window once this is done; not earlier, since closing the window ends the sound.
-    const auto hideAfterwards = qScopeGuard([this] { Timer1->start(); });
+    bool hideAfterwards = true;
+    const auto hiding = qScopeGuard([&] {
+        if (hideAfterwards)
+            Timer1->start();
+    });
     if (!m_image)
         return;
     const WaveImage image = std::move(*m_image);
     m_image.reset();
     BusyCursor busy;
-    play(image.bytes());
+    if (!play(image.bytes())) {
+        // Hidden at once, the window would have said nothing.
+        hideAfterwards = false;
+        sayNoDevice();
+    }
 }
 
-void TForm3::play(std::span<const std::uint8_t> image)
+void TForm3::sayNoDevice()
+{
+    Label1->show();
+    // The other windows waited for a sound; with none, they take input again while this one
+    // stays to be read. A window's modality changes only as it is shown.
+    hide();
+    setWindowModality(Qt::NonModal);
+    show();
+}
+
+bool TForm3::play(std::span<const std::uint8_t> image)
 {
     QEventLoop waiting;
     std::exception_ptr failure;
+    bool played = false;
     std::jthread player([&](std::stop_token stop) {
         try {
-            m_session.soundPlayer.playWaveUntil(image, stop);
+            played = m_session.soundPlayer.playWaveUntil(image, stop);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -76,6 +105,7 @@ void TForm3::play(std::span<const std::uint8_t> image)
     m_sound = std::stop_source(std::nostopstate);
     if (failure)
         std::rethrow_exception(failure);
+    return played;
 }
 
 void TForm3::stopSound()
@@ -99,6 +129,11 @@ void TForm3::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && playing()) {
         stopSound();
+        return;
+    }
+    // The window that stays without a sound device goes as a sound would have ended.
+    if (event->key() == Qt::Key_Escape && Label1->isVisible()) {
+        close();
         return;
     }
     Form::keyPressEvent(event);

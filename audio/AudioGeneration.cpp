@@ -34,13 +34,9 @@ namespace {
 // Both generations: the image, and the memo lines when there are any to fill.
 WaveImage generate(CurveKind kind, CurveParameters &parameters, PointLines *lines)
 {
-    checkCounterSteps(parameters);
+    checkAudioGeneration(kind, parameters);
     WaveImage image(kind);
-    const std::uint64_t estimate = estimatedAudioPoints(parameters);
-    // Refused before the first point rather than after minutes of computing.
-    if (estimate > image.roomForPoints())
-        throw WaveSizeError();
-    image.reservePoints(estimate + EstimateSlack);
+    image.reservePoints(estimatedAudioPoints(parameters) + EstimateSlack);
     if (lines)
         lines->beginGeneration(kind);
     runAudioCounterLoop(kind, parameters, [&](const CurveParameters &p) {
@@ -53,6 +49,39 @@ WaveImage generate(CurveKind kind, CurveParameters &parameters, PointLines *line
 }
 
 } // namespace
+
+void checkAudioGeneration(CurveKind kind, const CurveParameters &parameters)
+{
+    checkCounterSteps(parameters);
+    // Refused before the first point rather than after minutes of computing.
+    if (estimatedAudioPoints(parameters) > WaveImage(kind).roomForPoints())
+        throw WaveSizeError();
+}
+
+void generateAudio(CurveKind kind, CurveParameters &parameters, WaveStream &stream,
+                   const std::function<void()> &onPoint)
+{
+    checkAudioGeneration(kind, parameters);
+    runAudioCounterLoop(kind, parameters, [&](const CurveParameters &p) {
+        stream.appendPoint(p.X, p.Y);
+        if (onPoint)
+            onPoint();
+    });
+    stream.finish();
+}
+
+std::uint64_t countAudioPoints(CurveKind kind, CurveParameters parameters,
+                               const std::function<void()> &onPoint)
+{
+    checkAudioGeneration(kind, parameters);
+    std::uint64_t points = 0;
+    runAudioCounterLoop(kind, parameters, [&](const CurveParameters &) {
+        ++points;
+        if (onPoint)
+            onPoint();
+    });
+    return points;
+}
 
 WaveImage generateAudio(CurveKind kind, CurveParameters &parameters, PointLines &lines)
 {

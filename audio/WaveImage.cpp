@@ -10,8 +10,6 @@ namespace oszibel {
 
 namespace {
 
-constexpr std::size_t RiffSizeOffset = 4;
-constexpr std::size_t DataSizeOffset = 42;
 constexpr std::uint16_t FormatChunkSize = 18;
 constexpr std::uint16_t FormatTagPcm = 1;
 constexpr std::uint16_t Channels = 1;
@@ -34,21 +32,52 @@ WaveImage::WaveImage(CurveKind kind)
     : m_entrySize(entrySize(kind))
     , m_lissajou(kind == CurveKind::Lissajou)
 {
-    m_bytes.reserve(HeaderSize);
-    appendTag("RIFF");
-    append32(0); // RIFF size, length - 8: filled in by finish()
-    appendTag("WAVE");
-    appendTag("fmt ");
-    append32(FormatChunkSize); // the 16 PCM bytes + 2 for the extra size
-    append16(FormatTagPcm);
-    append16(Channels);
-    append32(SamplesPerSecond);
-    append32(SamplesPerSecond * BlockAlign); // bytes per second
-    append16(BlockAlign); // channels * bits per sample / 8
-    append16(BitsPerSample);
-    append16(0); // no extra format bytes
-    appendTag("data");
-    append32(0); // data size, the body's bytes: filled in by finish()
+    const auto bytes = header(0);
+    m_bytes.assign(bytes.begin(), bytes.end());
+}
+
+std::array<std::uint8_t, WaveImage::HeaderSize> WaveImage::header(std::uint64_t bodyBytes)
+{
+    std::array<std::uint8_t, HeaderSize> bytes {};
+    std::size_t at = 0;
+    const auto tag = [&](std::string_view fourCharacters) {
+        for (const char c : fourCharacters)
+            bytes[at++] = static_cast<std::uint8_t>(c);
+    };
+    const auto put16 = [&](std::uint16_t value) {
+        bytes[at++] = static_cast<std::uint8_t>(value);
+        bytes[at++] = static_cast<std::uint8_t>(value >> 8);
+    };
+    const auto put32 = [&](std::uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes[at++] = static_cast<std::uint8_t>(value >> shift);
+    };
+    tag("RIFF");
+    put32(static_cast<std::uint32_t>(HeaderSize - 8 + bodyBytes)); // RIFF size, length - 8
+    tag("WAVE");
+    tag("fmt ");
+    put32(FormatChunkSize); // the 16 PCM bytes + 2 for the extra size
+    put16(FormatTagPcm);
+    put16(Channels);
+    put32(SamplesPerSecond);
+    put32(SamplesPerSecond * BlockAlign); // bytes per second
+    put16(BlockAlign); // channels * bits per sample / 8
+    put16(BitsPerSample);
+    put16(0); // no extra format bytes
+    tag("data");
+    put32(static_cast<std::uint32_t>(bodyBytes)); // data size, the body's bytes
+    return bytes;
+}
+
+void WaveImage::putEntry(std::uint8_t *at, bool lissajou, std::int32_t x, std::int32_t y)
+{
+    const auto put32 = [](std::uint8_t *to, std::uint32_t value) {
+        for (std::size_t i = 0; i < 4; ++i)
+            to[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    put32(at, static_cast<std::uint32_t>(y));
+    if (lissajou)
+        put32(at + 4, static_cast<std::uint32_t>(x));
 }
 
 std::size_t WaveImage::entrySize(CurveKind kind)
@@ -82,44 +111,18 @@ void WaveImage::appendPoint(std::int32_t x, std::int32_t y)
     } catch (const std::bad_alloc &) {
         throw StreamMemoryError();
     }
-    put32(offset, static_cast<std::uint32_t>(y));
-    if (m_lissajou)
-        put32(offset + 4, static_cast<std::uint32_t>(x));
+    putEntry(m_bytes.data() + offset, m_lissajou, x, y);
 }
 
 void WaveImage::finish()
 {
-    put32(RiffSizeOffset, static_cast<std::uint32_t>(m_bytes.size() - 8));
-    put32(DataSizeOffset, static_cast<std::uint32_t>(m_bytes.size() - HeaderSize));
+    const auto bytes = header(m_bytes.size() - HeaderSize);
+    std::copy(bytes.begin(), bytes.end(), m_bytes.begin());
 }
 
 std::string_view WaveImage::text() const
 {
     return {reinterpret_cast<const char *>(m_bytes.data()), m_bytes.size()};
-}
-
-void WaveImage::appendTag(std::string_view fourCharacters)
-{
-    for (char c : fourCharacters)
-        m_bytes.push_back(static_cast<std::uint8_t>(c));
-}
-
-void WaveImage::append16(std::uint16_t value)
-{
-    m_bytes.push_back(static_cast<std::uint8_t>(value));
-    m_bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void WaveImage::append32(std::uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        m_bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void WaveImage::put32(std::size_t offset, std::uint32_t value)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        m_bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 } // namespace oszibel

@@ -2,6 +2,7 @@
 
 #include "curve/CurveKind.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -28,6 +29,13 @@ public:
     // Bytes per point: 8 for "Lissajou", 4 for every other selector text.
     static std::size_t entrySize(CurveKind kind);
 
+    // The header of an image whose body holds that many bytes: data size = body bytes, RIFF
+    // size = image length - 8, both in 32 bits (the caller keeps the image within MaxSize).
+    static std::array<std::uint8_t, HeaderSize> header(std::uint64_t bodyBytes);
+
+    // The body's bytes for one point: Y, and for "Lissajou" then X, little-endian.
+    static void putEntry(std::uint8_t *at, bool lissajou, std::int32_t x, std::int32_t y);
+
     // How many more points the size fields can still describe.
     std::uint64_t roomForPoints() const;
 
@@ -48,11 +56,6 @@ public:
     std::string_view text() const;
 
 private:
-    void appendTag(std::string_view fourCharacters);
-    void append16(std::uint16_t value);
-    void append32(std::uint32_t value);
-    void put32(std::size_t offset, std::uint32_t value);
-
     std::vector<std::uint8_t> m_bytes;
     std::size_t m_entrySize;
     bool m_lissajou;

@@ -1,15 +1,21 @@
 #include "batch/BatchRender.h"
 
 #include "audio/AudioGeneration.h"
+#include "audio/WaveStream.h"
+#include "batch/RenderProgress.h"
 #include "batch/RenderRequest.h"
 #include "computation/PictureComputation.h"
 #include "curve/CurveKind.h"
 #include "curve/Errors.h"
 #include "files/AtomicFile.h"
+#include "files/FileIdentity.h"
 #include "files/InOutError.h"
+#include "files/InterruptCleanup.h"
+#include "files/OutputFile.h"
 #include "film/BuildUpFilm.h"
 #include "film/FilmEncoder.h"
 #include "film/FilmFormat.h"
+#include "film/FilmLimits.h"
 #include "film/ScopeFilm.h"
 #include "picture/Canvas.h"
 #include "picturefiles/PictureFile.h"
@@ -23,13 +29,16 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <exception>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -43,6 +52,7 @@ constexpr const char *Usage
       "                      [--size BREITExHÖHE] [--scope KLANG [--rate RATE] [--seconds S]]\n"
       "                      [--video FILM [--fps N] [--style buildup|scope] [--afterglow MS]\n"
       "                                    [--beam PX]]\n"
+      "                      [--quiet]\n"
       "       oszibel --help | --version\n";
 
 constexpr const char *Help
@@ -85,10 +95,29 @@ constexpr const char *Help
       "                    verblasst sie auf 37 %, 0 bis 10000, Vorgabe 50\n"
       "  --beam PX         Breite des Strahls in Pixeln (wo er halb so hell ist wie\n"
       "                    in der Mitte), 0,5 bis 20, Vorgabe 1,5\n"
-      "Mindestens eine Ausgabe ist nötig. Alle Ausgaben werden erst geschrieben, wenn\n"
-      "alles gerechnet ist; bei einem Fehler oder Abbruch entsteht keine Datei, und die\n"
-      "Meldung nennt die Datei, um die es geht. Zwei Ausgaben in dieselbe Datei oder in\n"
-      "die Wertedatei werden abgelehnt, wie auch immer sie geschrieben sind.\n"
+      "  --quiet, -q       keine Fortschrittszeile\n"
+      "Mindestens eine Ausgabe ist nötig. Alle Ausgaben in Dateien werden erst unter\n"
+      "ihrem Namen sichtbar, wenn alles gerechnet ist; bei einem Fehler oder Abbruch\n"
+      "entsteht keine Datei, und die Meldung nennt die Datei, um die es geht. Zwei\n"
+      "Ausgaben in dieselbe Datei oder in die Wertedatei werden abgelehnt, wie auch immer\n"
+      "sie geschrieben sind.\n"
+      "\n"
+      "Eine Ausgabe - ist die Standardausgabe. Sie, Geräte wie /dev/null oder ein\n"
+      "Terminal, Pipes und FIFOs, /dev/stdout, /dev/stderr, /dev/fd/N und\n"
+      "/proc/self/fd/N werden der Reihe nach direkt beschrieben, während gerechnet wird;\n"
+      "was dort steht, kann bei einem späteren Fehler nicht zurückgenommen werden.\n"
+      "\n"
+      "Filmgrößen: MP4 (H.264) höchstens 16384 Pixel je Seite und 139.264 Makroblöcke\n"
+      "zu 16x16 Pixeln je Bild (etwa 8192x4352), WebM (VP9) höchstens 16384 Pixel je\n"
+      "Seite und 35.651.584 Pixel je Bild, GIF höchstens 65535 Pixel je Seite. Ein Film\n"
+      "braucht höchstens 2 GiB Speicher: der Encoder nimmt dafür bei großen Bildern\n"
+      "weniger Threads, und eine Größe, die selbst dann mehr bräuchte, wird abgelehnt\n"
+      "(WebM ab etwa 25 Millionen Pixeln je Bild, GIF ab etwa 120 bis 160 Millionen,\n"
+      "je nach Stil).\n"
+      "\n"
+      "Ist die Fehlerausgabe ein Terminal und dauert die Arbeit länger als eine\n"
+      "Sekunde, zeigt eine Zeile dort, wie viele Punkte oder Filmbilder von allen fertig\n"
+      "sind, die vergangene und die geschätzte restliche Zeit; am Ende verschwindet sie.\n"
       "\n"
       "Rückgabewert: 0 fertig, 1 Fehler (Meldung auf der Fehlerausgabe), 2 falscher Aufruf.\n";
 
@@ -103,80 +132,197 @@ CurveParameters loadedParameters(const ValueFileContent &content)
     return parameters;
 }
 
-// A finished output, which takes its target's name only once every output is complete.
-struct Output
+// One output of the render under the name the command line gave it: a file that takes its
+// name once every output is complete, or a stream written as it goes (OutputFile). Whatever
+// fails in writing it is this output's failure, also where the writing happens deep inside the
+// computation of the points.
+class Output
 {
-    std::string path;
-    std::unique_ptr<PendingFile> file;
+public:
+    explicit Output(const std::string &name)
+        : m_name(name)
+    {
+        workOnFile(name, [&] {
+            m_file = name == StandardOutputName ? std::make_unique<OutputFile>(name, STDOUT_FILENO)
+                                                : std::make_unique<OutputFile>(name);
+        });
+    }
+
+    const std::string &name() const { return m_name; }
+    OutputFile &file() { return *m_file; }
+    void write(std::string_view bytes)
+    {
+        workOnFile(m_name, [&] { m_file->write(bytes); });
+    }
+    void writeAt(std::uint64_t offset, std::string_view bytes)
+    {
+        workOnFile(m_name, [&] { m_file->writeAt(offset, bytes); });
+    }
+
+private:
+    std::string m_name;
+    std::unique_ptr<OutputFile> m_file;
 };
 
-Output prepareOutput(const std::string &path)
+// Every output of a render, opened in the order of the options before the first point is
+// computed: a missing folder, a name that is a folder or a protected file is found at once,
+// not after minutes of work.
+struct Outputs
 {
-    Output output {path, nullptr};
-    workOnFile(path, [&] { output.file = std::make_unique<PendingFile>(path); });
-    return output;
+    explicit Outputs(const RenderRequest &request)
+    {
+        const auto open
+            = [](std::unique_ptr<Output> &output, const std::optional<std::string> &name) {
+                  if (name)
+                      output = std::make_unique<Output>(*name);
+              };
+        open(picture, request.picture);
+        open(wave, request.wave);
+        open(points, request.points);
+        open(scope, request.scope);
+        open(video, request.video);
+    }
+
+    std::vector<OutputFile *> all()
+    {
+        std::vector<OutputFile *> files;
+        for (const std::unique_ptr<Output> *output : {&picture, &wave, &points, &scope, &video}) {
+            if (*output)
+                files.push_back(&(*output)->file());
+        }
+        return files;
+    }
+
+    std::unique_ptr<Output> picture;
+    std::unique_ptr<Output> wave;
+    std::unique_ptr<Output> points;
+    std::unique_ptr<Output> scope;
+    std::unique_ptr<Output> video;
+};
+
+// What a render has learnt before it computes anything.
+struct Plan
+{
+    CurveKind kind = CurveKind::None;
+    ValueFileContent content;
+    std::int64_t pointCount = 0; // the picture's points
+    std::uint64_t scopeFrames = 0; // of --scope
+};
+
+// The picture's points, computed again: the picture computation gives the same points every
+// time.
+void computePoints(const Plan &plan, const RenderRequest &request, const ComputeSharing &sharing,
+                   const std::function<void(const ScopePoint &)> &see)
+{
+    workOnFile(request.valueFile, [&] {
+        computeScopePoints(plan.kind, loadedParameters(plan.content), sharing, see);
+    });
 }
 
-void writeOutput(const std::string &path, std::string_view bytes, std::vector<Output> &outputs)
+// The points again, in order, as the scope sound asks for them.
+ScopeWave::PointSource scopePoints(const Plan &plan, const RenderRequest &request,
+                                   const ComputeSharing &sharing)
 {
-    Output output = prepareOutput(path);
-    workOnFile(path, [&] { output.file->write(bytes); });
-    outputs.push_back(std::move(output));
+    return [&plan, &request, &sharing](const std::function<void(const ScopePoint &)> &each) {
+        computePoints(plan, request, sharing, each);
+    };
 }
 
-// The points again, in order, as the scope sound asks for them; their failures are the value
-// file's.
-ScopeWave::PointSource scopePoints(CurveKind kind, const ValueFileContent &content,
-                                   const RenderRequest &request, const ComputeSharing &sharing)
+// Ends a sound that is no longer needed, because another output failed.
+struct SoundNotNeeded
+{ };
+
+// The sound of "Audio speichern", made on a core of its own while the picture's points share
+// the others, and written into its output as it is made. Into a file it goes with a header
+// whose sizes are put right at the end; a stream cannot be gone back in, so there the points are
+// counted in a first pass (the generation gives the same points every time) and the header goes
+// out first with its true sizes.
+class SoundJob
 {
-    return
-        [kind, &content, &request, &sharing](const std::function<void(const ScopePoint &)> &each) {
-            workOnFile(request.valueFile,
-                       [&] { computeScopePoints(kind, loadedParameters(content), sharing, each); });
-        };
-}
+public:
+    SoundJob(const Plan &plan, const RenderRequest &request, Output &output,
+             RenderProgress &progress)
+    {
+        const CurveParameters parameters = loadedParameters(plan.content);
+        const bool stream = output.file().isStream();
+        RenderProgress::Count *count = nullptr;
+        if (progress.shown())
+            count = &progress.count("Klangpunkte",
+                                    estimatedAudioPoints(parameters) * (stream ? 2 : 1));
+        m_thread = std::thread([this, &plan, &request, &output, parameters, stream, count] {
+            try {
+                const std::function<void()> onPoint = [this, count] {
+                    if (m_stop.load(std::memory_order_relaxed))
+                        throw SoundNotNeeded {};
+                    if (count)
+                        count->add();
+                };
+                workOnFile(request.valueFile, [&] {
+                    CurveParameters generated = parameters;
+                    std::optional<std::uint64_t> points;
+                    if (stream)
+                        points = countAudioPoints(plan.kind, parameters, onPoint);
+                    WaveStream wave(
+                        plan.kind, [&output](std::string_view bytes) { output.write(bytes); },
+                        points);
+                    generateAudio(plan.kind, generated, wave, onPoint);
+                    if (!points) {
+                        const auto header = wave.header();
+                        output.writeAt(
+                            0, {reinterpret_cast<const char *>(header.data()), header.size()});
+                    }
+                });
+            } catch (...) {
+                // A sound stopped because another output failed has nothing to report.
+                if (!m_stop)
+                    m_failure = std::current_exception();
+            }
+        });
+    }
+    ~SoundJob()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    SoundJob(const SoundJob &) = delete;
+    SoundJob &operator=(const SoundJob &) = delete;
+
+    // Waits for the sound; its failure is thrown here.
+    void finish()
+    {
+        m_thread.join();
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+
+private:
+    std::atomic<bool> m_stop {false};
+    std::exception_ptr m_failure;
+    std::thread m_thread;
+};
 
 // The picture window's picture, its point file and the oscilloscope sound. One pass over the
 // picture's points draws them as they are computed, rather than reading them back from a point
-// file, and writes the point file (only for --points) and a vector picture as it goes, each
-// into a file that only appears when everything succeeded. A vector picture needs no bitmap.
-// The oscilloscope sound takes the largest |x| or |y| from that pass and computes the points
-// again for its frames, so that no output holds the points.
-void renderPicture(CurveKind kind, const ValueFileContent &content, const RenderRequest &request,
-                   const ComputeSharing &sharing, std::vector<Output> &outputs)
+// file, and writes the point file (only for --points) and a vector picture as it goes. A vector
+// picture needs no bitmap. The oscilloscope sound takes the largest |x| or |y| from that pass
+// and computes the points again for its frames, so that no output holds the points.
+void renderPicture(const Plan &plan, const RenderRequest &request, const ComputeSharing &sharing,
+                   Outputs &outputs, RenderProgress &progress)
 {
-    std::optional<Output> points;
     std::optional<int> pointFile;
-    if (request.points) {
-        points = prepareOutput(*request.points);
-        pointFile = points->file->descriptor();
-    }
+    if (outputs.points)
+        pointFile = outputs.points->file().descriptor();
     const PictureFormat format = request.picture
         ? pictureFormatFor(QString::fromStdString(*request.picture))
         : PictureFormat::Bmp;
-    std::int64_t pointCount = 0;
-    std::uint64_t scopeFrames = 0;
-    if (request.scope) {
-        // Refused before anything is computed when the file could not hold it.
-        workOnFile(request.valueFile,
-                   [&] { pointCount = picturePointCount(kind, loadedParameters(content)); });
-        workOnFile(*request.scope, [&] {
-            scopeFrames = ScopeWave::frameCount(static_cast<std::uint64_t>(pointCount),
-                                                request.scopeRate, request.scopeSeconds);
-            ScopeWave::fileSizeFor(scopeFrames);
-        });
-    }
-    std::optional<Output> vectorPicture;
     std::optional<VectorPicture> drawing;
     std::optional<Canvas> canvas;
-    if (request.picture && isVectorFormat(format)) {
-        vectorPicture = prepareOutput(*request.picture);
-        PendingFile &file = *vectorPicture->file;
+    if (outputs.picture && isVectorFormat(format)) {
+        Output &file = *outputs.picture;
         drawing.emplace(request.width, request.height, vectorFormatOf(format),
-                        [&file, &request](std::string_view bytes) {
-                            workOnFile(*request.picture, [&] { file.write(bytes); });
-                        });
-    } else if (request.picture) {
+                        [&file](std::string_view bytes) { file.write(bytes); });
+    } else if (outputs.picture) {
         canvas.emplace(request.width, request.height);
         // Cleared like the window clears its image, but over the whole picture, whatever its
         // size.
@@ -185,47 +331,59 @@ void renderPicture(CurveKind kind, const ValueFileContent &content, const Render
         canvas->setBrushColor(ColorWhite);
         canvas->rectangle(0, 0, request.width, request.height);
     }
+    RenderProgress::Count *count = nullptr;
+    if (progress.shown())
+        count = &progress.count("Punkte", static_cast<std::uint64_t>(plan.pointCount));
     std::uint64_t scopeLargest = 0;
     workOnFile(request.valueFile, [&] {
-        CurveParameters parameters = loadedParameters(content);
+        CurveParameters parameters = loadedParameters(plan.content);
         PictureTargets targets;
         targets.canvas = canvas ? &*canvas : nullptr;
         targets.drawing = drawing ? &*drawing : nullptr;
-        if (request.scope) {
-            targets.point = [&scopeLargest](std::int64_t x, std::int64_t y) {
-                scopeLargest = std::max(scopeLargest, ScopeScale::magnitude(ScopePoint {x, y}));
+        // Only what is asked for sees the points: every call costs a little of each point.
+        if (request.scope || count) {
+            const bool scope = request.scope.has_value();
+            targets.point = [&scopeLargest, scope, count](std::int64_t x, std::int64_t y) {
+                if (scope)
+                    scopeLargest = std::max(scopeLargest, ScopeScale::magnitude(ScopePoint {x, y}));
+                if (count)
+                    count->add();
             };
         }
         try {
-            computePictureDirectly(kind, parameters, pointFile, targets, sharing);
+            computePictureDirectly(plan.kind, parameters, pointFile, targets, sharing);
         } catch (const InOutError &error) {
             // The point file's own failures are its file's; a point too large for it to hold
             // comes from the values.
-            if (points && error.code() != InOutError::InvalidNumericInput)
-                throw FileFailure(points->path, error.what());
+            if (outputs.points && error.code() != InOutError::InvalidNumericInput)
+                throw FileFailure(outputs.points->name(), error.what());
             throw;
         }
     });
-    if (points)
-        outputs.push_back(std::move(*points));
     if (drawing) {
         workOnFile(*request.picture, [&] { drawing->finish(); });
-        outputs.push_back(std::move(*vectorPicture));
     } else if (canvas) {
         QByteArray bytes;
         workOnFile(*request.picture, [&] { bytes = encodePicture(canvas->image(), format); });
-        writeOutput(*request.picture, {bytes.constData(), static_cast<std::size_t>(bytes.size())},
-                    outputs);
+        outputs.picture->write({bytes.constData(), static_cast<std::size_t>(bytes.size())});
     }
-    if (request.scope) {
-        Output output = prepareOutput(*request.scope);
-        workOnFile(*request.scope, [&] {
-            const ScopeWave wave(static_cast<std::uint64_t>(pointCount), request.scopeRate,
-                                 scopeFrames, scopeLargest);
-            wave.writeTo([&output](std::string_view bytes) { output.file->write(bytes); },
-                         scopePoints(kind, content, request, sharing));
+    if (outputs.scope) {
+        Output &output = *outputs.scope;
+        RenderProgress::Count *frames = nullptr;
+        if (progress.shown())
+            frames = &progress.count("Oszilloskop-Frames", plan.scopeFrames);
+        workOnFile(output.name(), [&] {
+            const ScopeWave wave(static_cast<std::uint64_t>(plan.pointCount), request.scopeRate,
+                                 plan.scopeFrames, scopeLargest);
+            bool header = true;
+            wave.writeTo(
+                [&](std::string_view bytes) {
+                    output.write(bytes);
+                    if (frames && !std::exchange(header, false))
+                        frames->add(bytes.size() / ScopeWave::BytesPerFrame);
+                },
+                scopePoints(plan, request, sharing));
         });
-        outputs.push_back(std::move(output));
     }
 }
 
@@ -234,14 +392,17 @@ void renderPicture(CurveKind kind, const ValueFileContent &content, const Render
 class FilmFileSink : public FilmSink
 {
 public:
-    FilmFileSink(FilmEncoder &encoder, std::string path)
+    FilmFileSink(FilmEncoder &encoder, std::string path, RenderProgress::Count *frames)
         : m_encoder(encoder)
         , m_path(std::move(path))
+        , m_frames(frames)
     { }
 
     void addFrame(const QImage &frame) override
     {
         workOnFile(m_path, [&] { m_encoder.addFrame(frame); });
+        if (m_frames)
+            m_frames->add();
     }
     void addSound(std::span<const std::int16_t> leftRight) override
     {
@@ -251,6 +412,7 @@ public:
 private:
     FilmEncoder &m_encoder;
     std::string m_path;
+    RenderProgress::Count *m_frames;
 };
 
 // Hands the samples of the scope sound to the film, frame by frame, exactly as the --scope file
@@ -273,107 +435,170 @@ void playScopeSound(const ScopeWave &wave, const ScopeWave::PointSource &points,
         points);
 }
 
-// The film of --video, encoded and written into its pending file while it is made: the
-// picture's build-up drawn from the points as they are computed, or the oscilloscope's view of
-// the scope sound, whose scale takes a first pass over the points before the second plays them.
-void renderFilm(CurveKind kind, const ValueFileContent &content, const RenderRequest &request,
-                const ComputeSharing &sharing, std::vector<Output> &outputs)
+// The encoder of --video, started with the other outputs so that an encoder that is missing
+// or refuses the size is found before the first point. It writes the film into its output as
+// the film is made.
+std::unique_ptr<FilmEncoder> startFilm(const Plan &plan, const RenderRequest &request,
+                                       Output &output)
 {
-    const std::string &path = *request.video;
-    const double seconds = request.scopeSeconds.value_or(FilmTiming::DefaultSeconds);
-    // The request was checked: a film name and a frame count within the bound.
-    const std::int64_t frames = FilmTiming::frameCount(request.videoFps, seconds).value_or(1);
     const bool scope = request.videoStyle == FilmStyle::Scope;
-    ScopeMeasure measure;
-    if (scope) {
-        workOnFile(request.valueFile,
-                   [&] { measure = measureScopePoints(kind, loadedParameters(content), sharing); });
-    }
     FilmSettings settings;
-    settings.format = filmFormatFor(path).value_or(FilmFormat::Mp4);
+    settings.format = filmFormatFor(output.name()).value_or(FilmFormat::Mp4);
     settings.width = request.width;
     settings.height = request.height;
     settings.fps = request.videoFps;
-    const Color pen = content.parameters.PenColor;
+    const Color pen = plan.content.parameters.PenColor;
     settings.palette = scope ? ScopeFilm::palette(pen) : buildUpPalette(pen);
     if (scope) {
         settings.soundRate = request.scopeRate;
         settings.padding = settings.palette.colors().front(); // its black
+        settings.makerBytesPerPixel = FilmLimits::ScopeBytesPerPixel;
     }
-    Output output = prepareOutput(path);
-    std::optional<FilmEncoder> encoder;
-    workOnFile(path, [&] { encoder.emplace(output.file->descriptor(), path, settings); });
-    FilmFileSink sink(*encoder, path);
+    settings.seekable = !output.file().isStream();
+    std::unique_ptr<FilmEncoder> encoder;
+    workOnFile(output.name(), [&] {
+        encoder
+            = std::make_unique<FilmEncoder>(output.file().descriptor(), output.name(), settings);
+    });
+    return encoder;
+}
+
+// The film of --video: the picture's build-up drawn from the points as they are computed, or
+// the oscilloscope's view of the scope sound, whose scale takes a first pass over the points
+// before the second plays them.
+void renderFilm(const Plan &plan, const RenderRequest &request, const ComputeSharing &sharing,
+                Output &output, FilmEncoder &encoder, RenderProgress &progress)
+{
+    const std::string &path = output.name();
+    const double seconds = request.scopeSeconds.value_or(FilmTiming::DefaultSeconds);
+    // The request was checked: a film name and a frame count within the bound.
+    const std::int64_t frames = FilmTiming::frameCount(request.videoFps, seconds).value_or(1);
+    const bool scope = request.videoStyle == FilmStyle::Scope;
+    std::uint64_t pointCount = 0;
+    std::uint64_t largest = 0;
+    if (scope) {
+        RenderProgress::Count *count = nullptr;
+        if (progress.shown())
+            count = &progress.count("Punkte", static_cast<std::uint64_t>(plan.pointCount));
+        computePoints(plan, request, sharing, [&](const ScopePoint &point) {
+            ++pointCount;
+            largest = std::max(largest, ScopeScale::magnitude(point));
+            if (count)
+                count->add();
+        });
+    }
+    RenderProgress::Count *frameCount = nullptr;
+    if (progress.shown())
+        frameCount = &progress.count("Filmbilder", static_cast<std::uint64_t>(frames));
+    FilmFileSink sink(encoder, path, frameCount);
     if (scope) {
         ScopeFilmSettings look;
         look.fps = request.videoFps;
         look.rate = request.scopeRate;
         look.afterglowMilliseconds = request.afterglowMilliseconds;
         look.beamWidth = request.beamWidth;
-        look.penColor = pen;
+        look.penColor = plan.content.parameters.PenColor;
         look.frames = frames;
         std::optional<ScopeFilm> film;
         workOnFile(path, [&] { film.emplace(sink, request.width, request.height, look); });
         // No points, no sound: the film stays dark.
-        if (measure.points > 0) {
+        if (pointCount > 0) {
             const std::uint64_t sound = FilmTiming::soundFrames(request.scopeRate, seconds);
-            const ScopeWave wave(measure.points, request.scopeRate, sound, measure.largest);
-            playScopeSound(wave, scopePoints(kind, content, request, sharing), *film);
+            const ScopeWave wave(pointCount, request.scopeRate, sound, largest);
+            playScopeSound(wave, scopePoints(plan, request, sharing), *film);
         }
         workOnFile(path, [&] { film->finish(); });
     } else {
         workOnFile(request.valueFile, [&] {
-            writeBuildUpFilm(kind, loadedParameters(content), sink, request.width, request.height,
-                             frames, {}, sharing);
+            writeBuildUpFilm(plan.kind, loadedParameters(plan.content), sink, request.width,
+                             request.height, frames, {}, sharing);
         });
     }
-    workOnFile(path, [&] { encoder->finish(); });
-    outputs.push_back(std::move(output));
+    workOnFile(path, [&] { encoder.finish(); });
+}
+
+// Reads the value file and refuses, before any output is touched, what needs no computing to
+// be refused.
+Plan planRender(const RenderRequest &request)
+{
+    Plan plan;
+    workOnFile(request.valueFile, [&] {
+        plan.content = ReadValueFile(request.valueFile);
+        plan.kind = curveKindOf(plan.content.kindText);
+        if (plan.kind == CurveKind::None)
+            throw ProgramError(std::string(NoKindMessage));
+    });
+    if (request.picture || request.points || request.scope || request.video) {
+        workOnFile(request.valueFile, [&] {
+            plan.pointCount = picturePointCount(plan.kind, loadedParameters(plan.content));
+        });
+    }
+    if (request.scope) {
+        // A file that could not hold the sound.
+        workOnFile(*request.scope, [&] {
+            plan.scopeFrames = ScopeWave::frameCount(static_cast<std::uint64_t>(plan.pointCount),
+                                                     request.scopeRate, request.scopeSeconds);
+            ScopeWave::fileSizeFor(plan.scopeFrames);
+        });
+    }
+    if (request.wave) {
+        workOnFile(request.valueFile,
+                   [&] { checkAudioGeneration(plan.kind, loadedParameters(plan.content)); });
+    }
+    return plan;
+}
+
+// What standard error shows when an interrupt comes after the outputs are in place.
+constexpr const char *WrittenNote
+    = "oszibel: Unterbrochen, nachdem alle Ausgaben geschrieben waren.\n";
+
+// Whether the line of progress can be shown: standard error is a terminal that no output
+// writes to (standard output on the same terminal is the same device), so that it never mixes
+// into an output.
+bool progressCanShow(const RenderRequest &request)
+{
+    if (!request.showProgress || ::isatty(STDERR_FILENO) != 1)
+        return false;
+    const FileIdentity terminal = FileIdentity::ofDescriptor(STDERR_FILENO);
+    for (const auto *output :
+         {&request.picture, &request.wave, &request.points, &request.scope, &request.video}) {
+        if (*output && outputIdentity(**output) == terminal)
+            return false;
+    }
+    return true;
 }
 
 void render(const RenderRequest &request)
 {
-    ValueFileContent content;
-    CurveKind kind = CurveKind::None;
-    workOnFile(request.valueFile, [&] {
-        content = ReadValueFile(request.valueFile);
-        kind = curveKindOf(content.kindText);
-        if (kind == CurveKind::None)
-            throw ProgramError(std::string(NoKindMessage));
-    });
+    RenderProgress progress(progressCanShow(request), STDERR_FILENO);
+    // An interrupt leaves no half-drawn line of progress behind the shell's prompt.
+    if (progress.shown())
+        InterruptCleanup::noteBeforeDying("\r\033[K");
+    const Plan plan = planRender(request);
+    Outputs outputs(request);
+    std::unique_ptr<FilmEncoder> film;
+    if (outputs.video)
+        film = startFilm(plan, request, *outputs.video);
 
-    // Every output is prepared in its target's folder first and takes the target's name only
-    // once all of them are complete: a failure leaves no output behind.
     // The sound does not depend on the picture: it is computed on a core of its own meanwhile,
     // and the picture's points share the remaining ones.
-    std::future<WaveImage> wave;
     ComputeSharing pictureSharing;
-    if (request.wave) {
+    std::optional<SoundJob> sound;
+    if (outputs.wave) {
         pictureSharing.workers = std::max(1u, pictureSharing.workers - 1);
-        wave = std::async(std::launch::async, [&content, &request, kind] {
-            std::optional<WaveImage> image;
-            workOnFile(request.valueFile, [&] {
-                CurveParameters parameters = loadedParameters(content);
-                image.emplace(generateAudio(kind, parameters));
-            });
-            return std::move(*image);
-        });
+        sound.emplace(plan, request, *outputs.wave, progress);
     }
-    std::vector<Output> outputs;
     if (request.picture || request.points || request.scope)
-        renderPicture(kind, content, request, pictureSharing, outputs);
-    if (request.video)
-        renderFilm(kind, content, request, pictureSharing, outputs);
-    if (request.wave) {
-        const WaveImage image = wave.get();
-        writeOutput(*request.wave, image.text(), outputs);
-    }
-    // All complete, all take their names, or none does.
-    std::vector<PendingFile *> files;
-    for (const Output &output : outputs)
-        files.push_back(output.file.get());
+        renderPicture(plan, request, pictureSharing, outputs, progress);
+    if (film)
+        renderFilm(plan, request, pictureSharing, *outputs.video, *film, progress);
+    if (sound)
+        sound->finish();
+    progress.finish();
+    // Every output complete: the files take their names together, or none does.
+    const std::vector<OutputFile *> files = outputs.all();
     try {
-        PendingFile::commitTogether(files);
+        OutputFile::commitTogether(files, WrittenNote);
     } catch (const FileCreateError &error) {
         throw FileFailure(error.path(), error.what());
     }
@@ -403,18 +628,22 @@ std::optional<std::string> failureOf(const std::function<void()> &work)
         work();
         return std::nullopt;
     } catch (const FileFailure &failure) {
-        // The error box's text, the message with a full stop, after the file's name.
-        return "oszibel: " + failure.file() + ": " + failure.what() + ".\n";
+        // The error box's text, the message with a full stop, after the file's name. Control
+        // characters of a name are shown, not sent to the terminal, which they could clear or
+        // retitle.
+        return "oszibel: " + visibleText(failure.file()) + ": " + visibleText(failure.what())
+            + ".\n";
     } catch (...) {
         // Not the program's own failure of a file: a thread that could not start, a missing
         // character-set converter and the like still end the command with a message.
-        return "oszibel: " + messageOfCurrentException() + ".\n";
+        return "oszibel: " + visibleText(messageOfCurrentException()) + ".\n";
     }
 }
 
 int reportUsageError(const std::string &message)
 {
-    std::fprintf(stderr, "oszibel: %s\n%s", message.c_str(), Usage);
+    // A value from the command line may hold control characters, which are shown instead.
+    std::fprintf(stderr, "oszibel: %s\n%s", visibleText(message).c_str(), Usage);
     return 2;
 }
 

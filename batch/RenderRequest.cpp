@@ -2,6 +2,7 @@
 
 #include "files/FileIdentity.h"
 #include "film/FilmFormat.h"
+#include "film/FilmLimits.h"
 #include "scope/ScopeWave.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace oszibel {
@@ -238,6 +240,13 @@ std::optional<UsageError> checkFilm(const RenderRequest &request, const FilmOpti
         return UsageError {"--afterglow gilt nur für --style scope"};
     if (given.beam && request.videoStyle != FilmStyle::Scope)
         return UsageError {"--beam gilt nur für --style scope"};
+    // Refused before anything is computed: a film that players cannot open or that would not
+    // fit the memory.
+    if (const auto refusal = FilmLimits::refusal(*format, request.width, request.height,
+                                                 request.videoStyle == FilmStyle::Scope
+                                                     ? FilmLimits::ScopeBytesPerPixel
+                                                     : FilmLimits::BuildUpBytesPerPixel))
+        return UsageError {*refusal};
     const double seconds = request.scopeSeconds.value_or(FilmTiming::DefaultSeconds);
     if (seconds > FilmTiming::MaximumSeconds)
         return UsageError {"Ein Film dauert höchstens " + std::to_string(FilmTiming::MaximumSeconds)
@@ -254,7 +263,8 @@ std::optional<UsageError> checkFilm(const RenderRequest &request, const FilmOpti
 
 // Two outputs into one file would leave only the one renamed last, and an output into the value
 // file would replace the parameters with points or pixels. The files are compared, not their
-// names: "b.bmp" and "./b.bmp", a link and its target, two hard links are one file each.
+// names: "b.bmp" and "./b.bmp", a link and its target, two hard links, two bind mounts of one
+// folder are one file each, and so are "-" and /dev/stdout.
 std::optional<UsageError> sameFileTwice(const RenderRequest &request)
 {
     struct Named
@@ -266,7 +276,7 @@ std::optional<UsageError> sameFileTwice(const RenderRequest &request)
     std::vector<Named> outputs;
     for (const OutputOption &output : OutputOptions) {
         if (const std::optional<std::string> &path = request.*output.target)
-            outputs.push_back({output.name, &*path, FileIdentity::of(*path)});
+            outputs.push_back({output.name, &*path, outputIdentity(*path)});
     }
     const FileIdentity valueFile = FileIdentity::of(request.valueFile);
     for (std::size_t a = 0; a < outputs.size(); ++a) {
@@ -313,6 +323,10 @@ CommandLineRequest parseRender(const std::vector<std::string_view> &arguments)
     }
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
+        if (argument == "--quiet" || argument == "-q") {
+            request.showProgress = false;
+            continue;
+        }
         if (!argument.starts_with("--")) {
             if (haveValueFile)
                 return UsageError {"Nur eine Wertedatei angeben: " + std::string(argument)};
@@ -395,6 +409,12 @@ CommandLineRequest parseRender(const std::vector<std::string_view> &arguments)
 }
 
 } // namespace
+
+FileIdentity outputIdentity(const std::string &name)
+{
+    return name == StandardOutputName ? FileIdentity::ofDescriptor(STDOUT_FILENO)
+                                      : FileIdentity::of(name);
+}
 
 bool selectsCommandLineMode(int argc, const char *const argv[])
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/FileIdentity.h"
 #include "film/FilmTiming.h"
 #include "picture/PictureSize.h"
 #include "scope/BeamScreen.h"
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace oszibel {
@@ -38,7 +40,15 @@ struct RenderRequest
     int videoFps = FilmTiming::DefaultFps;
     double afterglowMilliseconds = BeamLook::DefaultAfterglowMilliseconds;
     double beamWidth = BeamLook::DefaultWidth; // pixels
+    // The line of progress on a terminal; --quiet turns it off.
+    bool showProgress = true;
 };
+
+// The name of an output that means standard output.
+inline constexpr std::string_view StandardOutputName = "-";
+
+// The file an output's name stands for, "-" standard output, to find one file under two names.
+FileIdentity outputIdentity(const std::string &name);
 
 struct HelpRequest
 { };

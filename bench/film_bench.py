@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times whole `oszibel render --video` processes: the build-up film and the oscilloscope film.
 
-Usage: bench/film_bench.py BUILD/app/oszibel [--runs N] [--only PATTERN]
+Usage: bench/film_bench.py BUILD/app/oszibel [--runs N] [--only PATTERN] [--limits]
 
 Every scenario is a film of 10 s at 30 frames per second (300 frames) at 1009 x 753 pixels,
 from 10^6 points. Prints per scenario the median wall time over N runs with its spread
@@ -9,6 +9,10 @@ from 10^6 points. Prints per scenario the median wall time over N runs with its 
 would be on one idle core), the largest peak resident memory as the kernel reports it for the
 child, and the film's size. The runs of all scenarios alternate, so that a change in the
 machine's load falls on all of them alike. The load average before and after is printed too.
+
+--limits makes each format's films at the largest size it accepts instead (2 s at 10 frames a
+second, enough frames for every encoder thread to hold one; one run each unless --runs says
+otherwise): their peak memory must stay within the 2 GiB the help promises.
 """
 import argparse
 import os
@@ -28,7 +32,9 @@ def value_file(loops, frequencies, colour="clBlack"):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("binary")
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int)
+    parser.add_argument("--limits", action="store_true",
+                        help="the films at each format's largest accepted size")
     parser.add_argument("--only", metavar="PATTERN",
                         help="run only the scenarios whose title this regular expression finds")
     args = parser.parse_args()
@@ -49,13 +55,29 @@ def main():
         ("scope 3:2, MP4 with AAC", closed, ["--video", "film.mp4", "--style", "scope"]),
         ("scope 3:2, WebM with Opus", closed, ["--video", "film.webm", "--style", "scope"]),
     ]
+    at_limits = ["--fps", "10", "--seconds", "2"]
+    limit_scenarios = [
+        ("build-up 8192x4352, MP4", closed, ["--video", "film.mp4", "--size", "8192x4352"]),
+        ("scope 16384x2176, MP4", closed,
+         ["--video", "film.mp4", "--size", "16384x2176", "--style", "scope"]),
+        ("build-up 5780x4352, WebM", closed, ["--video", "film.webm", "--size", "5780x4352"]),
+        ("scope 5512x4352, WebM", closed,
+         ["--video", "film.webm", "--size", "5512x4352", "--style", "scope"]),
+        ("build-up 12640x12640, GIF", closed, ["--video", "film.gif", "--size", "12640x12640"]),
+        ("scope 11060x11060, GIF", closed,
+         ["--video", "film.gif", "--size", "11060x11060", "--style", "scope"]),
+    ]
+    if args.limits:
+        scenarios = [(title, frequencies, options + at_limits)
+                     for title, frequencies, options in limit_scenarios]
+    args.runs = args.runs or (1 if args.limits else 5)
     chosen = [s for s in scenarios if not args.only or re.search(args.only, s[0])]
     print(f"load average before: {' '.join(f'{v:.2f}' for v in os.getloadavg())}, "
           f"{os.cpu_count()} cores")
     with tempfile.TemporaryDirectory() as folder:
         for name, frequencies in (("closed", closed), ("wandering", wandering)):
             with open(os.path.join(folder, f"{name}.osz"), "wb") as f:
-                f.write(value_file(1_000_000, frequencies))
+                f.write(value_file(10_000 if args.limits else 1_000_000, frequencies))
         walls = [[] for _ in chosen]
         processor = [[] for _ in chosen]
         peaks = [[] for _ in chosen]

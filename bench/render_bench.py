@@ -91,6 +91,7 @@ def main():
                                 ("PDF", ["--picture", "bild.pdf"]),
                                 ("PNG", ["--picture", "bild.png"]),
                                 ("points", ["--points", "punkte.txt"]),
+                                ("WAVE", ["--wave", "klang.wav"]),
                                 ("scope WAVE", ["--scope", "scope.wav"]))
         for mode in ("lines", "pixels")
         if mode == "lines" or name in ("SVG", "PDF", "PNG")

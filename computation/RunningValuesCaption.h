@@ -11,6 +11,8 @@ namespace oszibel {
 inline constexpr std::string_view ComputingCaptionPrefix = "Rechene von: Art: ";
 inline constexpr std::string_view DrawingCaptionPrefix = "Zeichnen von: Art: ";
 inline constexpr std::string_view GraphCaptionPrefix = "Graph von: Art: ";
+// The picture window following the fields as they change.
+inline constexpr std::string_view LiveCaptionPrefix = "Live von: Art: ";
 
 // UTF-8 throughout; the counter comes as its text, since the windows write it differently.
 std::string runningValuesCaption(std::string_view prefix, std::string_view selectorText,

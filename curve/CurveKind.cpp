@@ -29,6 +29,15 @@ CurveKind curveKindOf(std::string_view selectorText)
     return CurveKind::None;
 }
 
+std::string_view curveKindText(CurveKind kind)
+{
+    for (const KindText &row : KindTexts) {
+        if (row.kind == kind)
+            return row.text;
+    }
+    return {};
+}
+
 bool passesLaunchCheck(std::string_view selectorText)
 {
     return selectorText != PromptText && selectorText != InstructionsText;

@@ -16,6 +16,8 @@ inline constexpr std::string_view SinusText = "Sinus";
 inline constexpr std::string_view ModulierterSinusText = "modulierter Sinus";
 
 CurveKind curveKindOf(std::string_view selectorText);
+// The selector text that names the kind; empty for None.
+std::string_view curveKindText(CurveKind kind);
 
 // The launch check: every text other than the prompt and "Anleitung" passes, typed ones too.
 bool passesLaunchCheck(std::string_view selectorText);

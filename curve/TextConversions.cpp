@@ -373,4 +373,12 @@ std::string generalDecimalText(double value, std::string_view decimalSeparator)
     return text;
 }
 
+std::string groupedIntegerText(std::uint64_t value)
+{
+    std::string digits = std::to_string(value);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, 1, '.');
+    return digits;
+}
+
 } // namespace oszibel

@@ -35,4 +35,7 @@ std::string integerText(std::int64_t value);
 // 0.0001 <= |v| < 1e15, exponent notation ("1E-5", "1,5E20") otherwise.
 std::string generalDecimalText(double value, std::string_view decimalSeparator);
 
+// Decimal digits in groups of three, as German readers write large counts: "1.234.567".
+std::string groupedIntegerText(std::uint64_t value);
+
 } // namespace oszibel

@@ -1,7 +1,9 @@
 #include "files/AtomicFile.h"
 
 #include "files/InterruptCleanup.h"
+#include "files/OutputPath.h"
 #include "files/PathParts.h"
+#include "files/WriteAll.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,14 +24,17 @@ namespace oszibel {
 
 namespace {
 
-std::string createMessage(const std::string &path, int errnoValue)
+std::string createMessage(const std::string &path, int errnoValue, FileCreateError::Step step)
 {
-    return "Cannot create file \"" + path + "\". " + std::generic_category().message(errnoValue);
+    const char *verb = step == FileCreateError::Step::Write ? "write" : "create";
+    return std::string("Cannot ") + verb + " file \"" + path + "\". "
+        + std::generic_category().message(errnoValue);
 }
 
-[[noreturn]] void fail(const std::string &path, int errnoValue)
+[[noreturn]] void fail(const std::string &path, int errnoValue,
+                       FileCreateError::Step step = FileCreateError::Step::Create)
 {
-    throw FileCreateError(path, errnoValue);
+    throw FileCreateError(path, errnoValue, step);
 }
 
 // The umask without changing it: the kernel reports it since Linux 4.7. Reading it through
@@ -62,29 +67,19 @@ struct Target
     { };
 };
 
-// A link is followed so that the file it names is replaced and the link itself stays.
-std::string resolvedPath(const std::string &path)
-{
-    struct stat linkStatus
-    { };
-    if (::lstat(path.c_str(), &linkStatus) != 0 || !S_ISLNK(linkStatus.st_mode))
-        return path;
-    char *real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr)
-        return path;
-    std::string result(real);
-    std::free(real);
-    return result;
-}
-
 // Refuses what a direct write would refuse (a write-protected file, a folder) and what a
-// rename must never replace: a device or a pipe would be swapped for a plain file.
+// rename must never replace: a device or a pipe would be swapped for a plain file, and so
+// would the file behind one of the process's own descriptors. A link is followed, also one to a
+// file that does not exist yet, so that the file it names is written and the link itself stays.
 Target examineTarget(const std::string &givenPath)
 {
     if (givenPath.empty())
         fail(givenPath, ENOENT);
+    const OutputPath output = OutputPath::of(givenPath);
+    if (output.descriptor >= 0)
+        fail(givenPath, EACCES);
     Target target;
-    target.path = resolvedPath(givenPath);
+    target.path = output.path;
     if (PathParts::of(target.path).name.empty())
         fail(givenPath, EISDIR);
     if (::stat(target.path.c_str(), &target.status) != 0) {
@@ -207,6 +202,21 @@ public:
         return ::close(fd) == 0 ? 0 : errno;
     }
 
+    // Gives an unnamed file the target's name itself, which must not exist yet, and closes
+    // it: a new file never has a hidden name that a killed run could leave. 0 or the errno
+    // (EEXIST when the target has appeared meanwhile; the file is then still open).
+    int linkAs(const std::string &target)
+    {
+        const std::string self = descriptorPath(m_fd);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            return errno;
+        const int fd = m_fd;
+        m_fd = -1;
+        // The bytes are on the disk already: a failing close cannot lose them any more.
+        ::close(fd);
+        return 0;
+    }
+
     // The name now belongs to the target.
     void markRenamed()
     {
@@ -254,25 +264,6 @@ private:
     int m_openError = 0;
 };
 
-// 0 on success, else the errno of the failing write.
-int writeAll(int fd, std::string_view bytes)
-{
-    // Large writes are split so that no single call has to be taken whole.
-    constexpr std::size_t MaxChunk = std::size_t {1} << 30;
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), MaxChunk));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (written == 0)
-            return EIO;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 // Keeps a replaced file's owner and mode; a new file gets what open() would have given it.
 int applyPermissions(int fd, const Target &target)
 {
@@ -297,8 +288,8 @@ void syncFolder(const std::string &folder)
 
 } // namespace
 
-FileCreateError::FileCreateError(const std::string &path, int errnoValue)
-    : ProgramError(createMessage(path, errnoValue))
+FileCreateError::FileCreateError(const std::string &path, int errnoValue, Step step)
+    : ProgramError(createMessage(path, errnoValue, step))
     , m_errno(errnoValue)
     , m_path(path)
 { }
@@ -312,14 +303,50 @@ struct PendingFile::State
         , temporary(folder, waiting)
     { }
 
-    // Renames the file over the target, first keeping an old target under a hidden name when
-    // a later file could still fail. 0 or the errno; after a failure the target is as it was.
-    int takeName(bool keepOld)
+    // Everything that can be done before the target changes, while an interrupt still only
+    // removes hidden names: the file gets its hidden name, and an old target that a later file's
+    // failure would have to bring back gets a second, hidden link. A new target needs neither:
+    // an unnamed file takes its name directly. 0 or the errno.
+    int prepare(bool keepOld)
     {
         struct stat status
         { };
-        if (keepOld && ::lstat(target.path.c_str(), &status) == 0) {
-            if (const int error = keepOldFile())
+        const bool exists = ::lstat(target.path.c_str(), &status) == 0;
+        if (temporary.isUnnamed() && temporary.isOpen() && !exists) {
+            direct = true;
+            return 0;
+        }
+        if (const int error = temporary.nameAndClose())
+            return error;
+        if (keepOld && exists)
+            return linkOldFile();
+        return 0;
+    }
+
+    // Puts the file in place of the target, the one step that changes it. 0 or the errno;
+    // after a failure the target is as it was.
+    int takeName(bool keepOld)
+    {
+        if (direct) {
+            const int error = temporary.linkAs(target.path);
+            if (error == 0) {
+                named = true;
+                return 0;
+            }
+            // Someone made the target meanwhile: it is replaced as any old one is.
+            if (error != EEXIST)
+                return error;
+            if (const int hidden = temporary.nameAndClose())
+                return hidden;
+            if (keepOld) {
+                if (const int kept = linkOldFile())
+                    return kept;
+            }
+        }
+        // Without hard links the old file steps aside now, not before: until this moment the
+        // target is untouched.
+        if (moveOldAside) {
+            if (const int error = stepOldAside())
                 return error;
         }
         if (::rename(temporary.path().c_str(), target.path.c_str()) != 0) {
@@ -349,42 +376,67 @@ struct PendingFile::State
             ::unlink(target.path.c_str());
     }
 
-    // Every file is named: the old one is no longer needed.
+    // Every file is named: the old one is no longer needed. The name goes first and the watch
+    // after it, so that an interrupt between the two can at worst try to remove a name that is
+    // already gone.
     void dropOld()
     {
-        if (!keptOld.empty())
-            ::unlink(keptOld.c_str());
-        keptOld.clear();
+        if (keptOld.empty())
+            return;
+        ::unlink(keptOld.c_str());
+        forgetOld();
     }
 
     std::string givenPath;
     Target target;
     std::string folder;
     TemporaryFile temporary;
+    bool direct = false; // a new target that the unnamed file is linked to
     bool named = false;
     std::string keptOld; // the old target's hidden name while a group is being named
+    int keptOldWatch = -1;
+    bool moveOldAside = false; // no hard links here: the old file steps aside when renamed
     bool oldMovedAside = false;
 
 private:
-    int keepOldFile()
+    // A second, hidden link to the old target, which an interrupt may remove: the target keeps
+    // its own. FAT and some network file systems have no hard links: there the old file is to
+    // step aside under a hidden name when the new one takes its place.
+    int linkOldFile()
     {
-        int error = makeHiddenName(folder, keptOld, [this](const char *name) {
+        const InterruptCleanup::Hold hold;
+        const int error = makeHiddenName(folder, keptOld, [this](const char *name) {
             return ::link(target.path.c_str(), name) == 0;
         });
-        // FAT and some network file systems have no hard links: there the old file steps
-        // aside under the hidden name until the new one is in place.
-        if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) {
-            error = makeHiddenName(folder, keptOld, [this](const char *name) {
-                struct stat existing
-                { };
-                if (::lstat(name, &existing) == 0) {
-                    errno = EEXIST;
-                    return false;
-                }
-                return ::rename(target.path.c_str(), name) == 0;
-            });
-            oldMovedAside = error == 0;
+        if (error == 0) {
+            keptOldWatch = InterruptCleanup::watch(keptOld);
+            return 0;
         }
+        keptOld.clear();
+        if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) {
+            moveOldAside = true;
+            return 0;
+        }
+        return error;
+    }
+
+    // Only while interrupts wait: an interrupt now would leave the target missing.
+    int stepOldAside()
+    {
+        struct stat status
+        { };
+        if (::lstat(target.path.c_str(), &status) != 0)
+            return 0;
+        const int error = makeHiddenName(folder, keptOld, [this](const char *name) {
+            struct stat existing
+            { };
+            if (::lstat(name, &existing) == 0) {
+                errno = EEXIST;
+                return false;
+            }
+            return ::rename(target.path.c_str(), name) == 0;
+        });
+        oldMovedAside = error == 0;
         if (error != 0)
             keptOld.clear();
         return error;
@@ -395,8 +447,15 @@ private:
     void putOldBack()
     {
         if (::rename(keptOld.c_str(), target.path.c_str()) == 0)
-            keptOld.clear();
+            forgetOld();
         oldMovedAside = false;
+    }
+
+    void forgetOld()
+    {
+        keptOld.clear();
+        InterruptCleanup::forget(keptOldWatch);
+        keptOldWatch = -1;
     }
 };
 
@@ -422,7 +481,7 @@ bool PendingFile::isUnnamed() const
 void PendingFile::write(std::string_view bytes)
 {
     if (const int error = writeAll(m_state->temporary.fd(), bytes))
-        fail(m_state->givenPath, error);
+        fail(m_state->givenPath, error, FileCreateError::Step::Write);
 }
 
 void PendingFile::commit()
@@ -431,36 +490,42 @@ void PendingFile::commit()
     commitTogether({&self, 1});
 }
 
-void PendingFile::commitTogether(std::span<PendingFile *const> files)
+void PendingFile::commitTogether(std::span<PendingFile *const> files, const std::string &doneNote)
 {
-    // Interrupts wait until every file is named or put back; whatever hidden names are left
-    // then are watched and go with the process.
-    const InterruptCleanup::Hold hold;
+    // Until the first file takes its name, an interrupt changes nothing: the files without a
+    // name vanish with the process, hidden names are watched and removed.
     for (PendingFile *file : files) {
         State &state = *file->m_state;
         if (const int error = applyPermissions(state.temporary.fd(), state.target))
             fail(state.givenPath, error);
         if (::fsync(state.temporary.fd()) != 0)
-            fail(state.givenPath, errno);
-    }
-    for (PendingFile *file : files) {
-        State &state = *file->m_state;
-        if (const int error = state.temporary.nameAndClose())
-            fail(state.givenPath, error);
+            fail(state.givenPath, errno, FileCreateError::Step::Write);
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
         State &state = *files[i]->m_state;
-        const bool laterCanFail = i + 1 < files.size();
-        if (const int error = state.takeName(laterCanFail)) {
-            for (std::size_t j = i; j-- > 0;)
-                files[j]->m_state->putBack();
+        if (const int error = state.prepare(i + 1 < files.size()))
             fail(state.givenPath, error);
-        }
     }
+    {
+        // From the first name to the last, interrupts wait: every file is named or put back.
+        const InterruptCleanup::Hold hold;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            State &state = *files[i]->m_state;
+            if (const int error = state.takeName(i + 1 < files.size())) {
+                for (std::size_t j = i; j-- > 0;)
+                    files[j]->m_state->putBack();
+                fail(state.givenPath, error);
+            }
+        }
+        if (!doneNote.empty())
+            InterruptCleanup::noteBeforeDying(doneNote);
+    }
+    // The old files' hidden links are watched: an interrupt from here on removes them too.
+    for (PendingFile *file : files)
+        file->m_state->dropOld();
     // Outputs side by side share their folder, which needs its names made lasting once.
     std::vector<std::string> synced;
     for (PendingFile *file : files) {
-        file->m_state->dropOld();
         const std::string &folder = file->m_state->folder;
         if (std::find(synced.begin(), synced.end(), folder) == synced.end()) {
             syncFolder(folder);

@@ -10,13 +10,17 @@
 namespace oszibel {
 
 // A file that could not be written. The message is the classic file-creation error,
-// "Cannot create file "<name>". <reason>", with the system's reason; errnoValue lets callers
-// that report files by number (value files) map it to their own message, path tells a caller
-// that wrote several files which one failed.
+// "Cannot create file "<name>". <reason>", with the system's reason, or where the file was
+// made but its bytes could not be written (a full disk, a late error of the disk),
+// "Cannot write file "<name>". <reason>"; errnoValue lets callers that report files by number
+// (value files) map it to their own message, path tells a caller that wrote several files which
+// one failed.
 class FileCreateError : public ProgramError
 {
 public:
-    FileCreateError(const std::string &path, int errnoValue);
+    enum class Step { Create, Write };
+
+    FileCreateError(const std::string &path, int errnoValue, Step step = Step::Create);
     int errnoValue() const { return m_errno; }
     const std::string &path() const { return m_path; }
 
@@ -70,8 +74,17 @@ public:
     // one takes its name, and when a later one cannot take its name, those already named are
     // put back as they were (an old file is kept under a hidden link until all are named, a
     // file that did not exist is removed again). Throws the FileCreateError of the file that
-    // failed; no target has then changed. Interrupting signals wait until it is over.
-    static void commitTogether(std::span<PendingFile *const> files);
+    // failed; no target has then changed.
+    //
+    // SIGINT, SIGTERM and SIGHUP end the program at once until the first file takes its name,
+    // which then changes nothing. From then on they wait until every file has its name (or all
+    // are put back), so that the program never ends with some files new and some old; only a
+    // SIGKILL in that short time can leave that, and old or new bytes under a hidden
+    // ".oszibel-XXXXXX" name beside their target. A signal that waited ends the program once all
+    // are named, after writing doneNote (when not empty) to standard error, and so does one that
+    // comes later: whoever sees the program die of it learns that the files were written.
+    static void commitTogether(std::span<PendingFile *const> files,
+                               const std::string &doneNote = {});
 
 private:
     struct State;

@@ -1,30 +1,60 @@
 #include "files/FileIdentity.h"
 
+#include "files/OutputPath.h"
+#include "files/PathParts.h"
+
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
 
 namespace oszibel {
 
-FileIdentity FileIdentity::of(const std::string &path)
+FileIdentity FileIdentity::ofDescriptor(int descriptor)
 {
     FileIdentity identity;
     struct stat status
     { };
-    if (::stat(path.c_str(), &status) == 0) {
+    if (::fstat(descriptor, &status) == 0) {
         identity.m_exists = true;
         identity.m_device = status.st_dev;
         identity.m_inode = status.st_ino;
         return identity;
     }
-    // A link to a file that does not exist resolves to the link itself, which is what a
-    // writer then replaces. Where even the folder is missing, the spelling is all there is.
+    // A descriptor that is not open: writing to it fails anyway, but two names of it are
+    // still one.
+    identity.m_place = "/dev/fd/" + std::to_string(descriptor);
+    return identity;
+}
+
+FileIdentity FileIdentity::of(const std::string &path)
+{
+    const OutputPath output = OutputPath::of(path);
+    if (output.descriptor >= 0)
+        return ofDescriptor(output.descriptor);
+    FileIdentity identity;
+    struct stat status
+    { };
+    if (::stat(output.path.c_str(), &status) == 0) {
+        identity.m_exists = true;
+        identity.m_device = status.st_dev;
+        identity.m_inode = status.st_ino;
+        return identity;
+    }
+    const PathParts parts = PathParts::of(output.path);
+    struct stat folder
+    { };
+    if (!parts.name.empty() && ::stat(parts.folder.c_str(), &folder) == 0
+        && S_ISDIR(folder.st_mode)) {
+        identity.m_device = folder.st_dev;
+        identity.m_inode = folder.st_ino;
+        identity.m_place = parts.name;
+        return identity;
+    }
+    // Where even the folder is missing, the spelling is all there is.
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    std::filesystem::path place = std::filesystem::weakly_canonical(absolute, error);
-    if (error)
-        place = absolute.lexically_normal();
-    identity.m_place = place.string();
+    const std::filesystem::path absolute = std::filesystem::absolute(output.path, error);
+    identity.m_place
+        = (error ? std::filesystem::path(output.path) : absolute).lexically_normal().string();
     return identity;
 }
 

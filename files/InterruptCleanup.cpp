@@ -1,5 +1,6 @@
 #include "files/InterruptCleanup.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -13,7 +14,7 @@ namespace oszibel {
 
 namespace {
 
-constexpr std::array Signals = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array Signals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 // A render has a handful of outputs, a window one file at a time.
 constexpr std::size_t SlotCount = 32;
@@ -32,6 +33,9 @@ std::array<Slot, SlotCount> slots;
 std::mutex slotsMutex;
 std::atomic<int> holds {0};
 std::atomic<int> pendingSignal {0};
+char note[InterruptCleanup::NoteCapacity] {};
+// Stored after the note's bytes, so a handler that sees a length sees the bytes too.
+std::atomic<std::size_t> noteLength {0};
 
 void removeWatchedFiles()
 {
@@ -44,6 +48,10 @@ void removeWatchedFiles()
 void dieOf(int signalNumber)
 {
     removeWatchedFiles();
+    if (const std::size_t length = noteLength.load(); length > 0) {
+        // Nothing is left to do if standard error is gone.
+        if (::write(STDERR_FILENO, note, length) < 0) { }
+    }
     struct sigaction action
     { };
     action.sa_handler = SIG_DFL;
@@ -117,6 +125,15 @@ void InterruptCleanup::forget(int slot)
         return;
     const std::lock_guard lock(slotsMutex);
     slots[static_cast<std::size_t>(slot)].used.store(false);
+}
+
+void InterruptCleanup::noteBeforeDying(const std::string &line)
+{
+    installHandlers();
+    noteLength.store(0);
+    const std::size_t length = std::min(line.size(), NoteCapacity);
+    std::memcpy(note, line.data(), length);
+    noteLength.store(length);
 }
 
 InterruptCleanup::Hold::Hold()

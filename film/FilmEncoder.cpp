@@ -1,6 +1,7 @@
 #include "film/FilmEncoder.h"
 
 #include "files/AtomicFile.h"
+#include "files/WriteAll.h"
 #include "film/FilmError.h"
 
 extern "C" {
@@ -39,7 +40,7 @@ void quietenLibraries()
 }
 
 // The muxer's output: positioned writes into the descriptor, which the muxer may seek back in
-// to fill in sizes and indexes.
+// to fill in sizes and indexes; or a stream, written in order.
 struct DescriptorOutput
 {
     int descriptor = -1;
@@ -47,6 +48,19 @@ struct DescriptorOutput
     std::int64_t end = 0;
     int error = 0; // errno of the first failed write
 };
+
+int writeStream(void *opaque, std::uint8_t *bytes, int size)
+{
+    auto &output = *static_cast<DescriptorOutput *>(opaque);
+    const int error = writeAll(
+        output.descriptor, {reinterpret_cast<const char *>(bytes), static_cast<std::size_t>(size)});
+    if (error != 0) {
+        output.error = error;
+        return AVERROR(error);
+    }
+    output.position += size;
+    return size;
+}
 
 int writeOutput(void *opaque, std::uint8_t *bytes, int size)
 {
@@ -119,10 +133,13 @@ CodecChoice codecsFor(FilmFormat format)
 }
 
 // The encoder settings that keep a film of thin lines sharp and quick to make. Both encoders
-// use every core: thread_count 0 lets them choose.
-void setVideoOptions(FilmFormat format, AVCodecContext &codec, AVDictionary *&options)
+// use every core (thread_count 0 lets them choose) unless the frames are so large that fewer
+// threads have to keep the film within its memory.
+void setVideoOptions(const FilmSettings &settings, AVCodecContext &codec, AVDictionary *&options)
 {
-    codec.thread_count = 0;
+    const FilmFormat format = settings.format;
+    codec.thread_count = FilmLimits::encoderThreads(format, settings.width, settings.height,
+                                                    settings.makerBytesPerPixel);
     if (format == FilmFormat::Mp4) {
         // The fastest preset: on pictures of thin lines it also keeps the most detail at the
         // same quality setting, for files about half as large again as "veryfast" makes.
@@ -189,7 +206,7 @@ struct FilmEncoder::State
     [[noreturn]] void fail(const char *step, int error) const
     {
         if (output.error != 0)
-            throw FileCreateError(fileName, output.error);
+            throw FileCreateError(fileName, output.error, FileCreateError::Step::Write);
         throw FilmError(step, error);
     }
     void check(int result, const char *step) const
@@ -248,7 +265,9 @@ void FilmEncoder::State::openContainer(const CodecChoice &codecs)
     auto *buffer = static_cast<std::uint8_t *>(av_malloc(OutputBufferSize));
     if (buffer == nullptr)
         fail("Puffer anlegen", AVERROR(ENOMEM));
-    io = avio_alloc_context(buffer, OutputBufferSize, 1, &output, nullptr, writeOutput, seekOutput);
+    io = settings.seekable
+        ? avio_alloc_context(buffer, OutputBufferSize, 1, &output, nullptr, writeOutput, seekOutput)
+        : avio_alloc_context(buffer, OutputBufferSize, 1, &output, nullptr, writeStream, nullptr);
     if (io == nullptr) {
         av_free(buffer);
         fail("Ausgabe anlegen", AVERROR(ENOMEM));
@@ -282,7 +301,7 @@ void FilmEncoder::State::openVideo(const CodecChoice &codecs)
     if (container->oformat->flags & AVFMT_GLOBALHEADER)
         video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary *options = nullptr;
-    setVideoOptions(settings.format, *video, options);
+    setVideoOptions(settings, *video, options);
     const int opened = avcodec_open2(video, encoder, &options);
     av_dict_free(&options);
     check(opened, (std::string(codecs.videoName) + "-Encoder öffnen").c_str());
@@ -303,8 +322,7 @@ void FilmEncoder::State::openVideo(const CodecChoice &codecs)
     check(av_frame_get_buffer(videoFrame, 0), "Bild anlegen");
 
     stagingStride = static_cast<std::size_t>(video->width + StagingSpare);
-    staging.assign(stagingStride * static_cast<std::size_t>(video->height + 1),
-                   settings.padding);
+    staging.assign(stagingStride * static_cast<std::size_t>(video->height + 1), settings.padding);
     if (gif)
         return;
     // Qt's RGB32 is 0xffRRGGBB in native byte order, which is FFmpeg's RGB32 too.
@@ -447,6 +465,9 @@ void FilmEncoder::State::encodeSoundFrames(bool all)
 FilmEncoder::FilmEncoder(int descriptor, std::string fileName, const FilmSettings &settings)
     : m_state(std::make_unique<State>())
 {
+    if (const auto refusal = FilmLimits::refusal(settings.format, settings.width, settings.height,
+                                                 settings.makerBytesPerPixel))
+        throw ProgramError(*refusal);
     quietenLibraries();
     State &state = *m_state;
     state.fileName = std::move(fileName);
@@ -457,7 +478,14 @@ FilmEncoder::FilmEncoder(int descriptor, std::string fileName, const FilmSetting
     state.openVideo(codecs);
     if (settings.soundRate && hasSoundTrack(settings.format))
         state.openSound(codecs, *settings.soundRate);
-    state.check(avformat_write_header(state.container, nullptr), "Kopf schreiben");
+    AVDictionary *options = nullptr;
+    // An MP4's index normally comes at the end and points back into the file; in a stream each
+    // fragment carries its own.
+    if (!settings.seekable && settings.format == FilmFormat::Mp4)
+        av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    const int written = avformat_write_header(state.container, &options);
+    av_dict_free(&options);
+    state.check(written, "Kopf schreiben");
 }
 
 FilmEncoder::~FilmEncoder() = default;
@@ -548,7 +576,7 @@ void FilmEncoder::finish()
     avio_flush(state.io);
     state.check(state.io->error, "Schreiben");
     if (state.output.error != 0)
-        throw FileCreateError(state.fileName, state.output.error);
+        throw FileCreateError(state.fileName, state.output.error, FileCreateError::Step::Write);
     state.finished = true;
 }
 

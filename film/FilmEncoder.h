@@ -1,6 +1,7 @@
 #pragma once
 
 #include "film/FilmFormat.h"
+#include "film/FilmLimits.h"
 #include "film/FilmPalette.h"
 #include "film/FilmSink.h"
 #include "film/FilmTiming.h"
@@ -28,13 +29,20 @@ struct FilmSettings
     std::optional<std::uint32_t> soundRate;
     // MP4: the colour of the column or row an odd size gets, the background's.
     QRgb padding = qRgb(255, 255, 255);
+    // What the maker of the frames keeps per pixel, for the memory budget (FilmLimits).
+    unsigned makerBytesPerPixel = FilmLimits::BuildUpBytesPerPixel;
+    // Whether the descriptor may be gone back in. A stream (a pipe, standard output) is
+    // written in order only: an MP4 then comes in fragments, each with its own index.
+    bool seekable = true;
 };
 
 // One film as it is made: frames and sound go in one after the other and are converted,
 // encoded and written at once, so that the film costs the memory of a frame or two and the
-// encoder's own look-ahead, however long it is. Everything is written through the open file
-// `descriptor` with positioned writes from its start (a muxer goes back to fill in sizes and
-// indexes); fileName only names it in messages.
+// encoder's own look-ahead, however long it is, within FilmLimits' budget. Everything is
+// written through the open file `descriptor`: a seekable one with positioned writes from its
+// start (a muxer goes back to fill in sizes and indexes), a stream in order from where it
+// stands; fileName only names it in messages. A size beyond FilmLimits is refused before
+// anything is written.
 //
 // GIF frames keep their exact colours through the palette. MP4 is H.264 in yuv420p, which
 // needs an even width and height: an odd size gets one column or row more in the padding

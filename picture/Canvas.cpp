@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace oszibel {
 
@@ -45,6 +46,16 @@ const QImage &Canvas::image() const
 {
     paintStroke();
     return m_image;
+}
+
+void Canvas::setImage(const QImage &image)
+{
+    if (image.size() != m_image.size())
+        throw std::invalid_argument("a picture of another size than the canvas");
+    // The lines gathered so far belong to the picture being replaced.
+    paintStroke();
+    m_image = image.format() == QImage::Format_RGB32 ? image
+                                                     : image.convertToFormat(QImage::Format_RGB32);
 }
 
 // The gathered lines all have the current pen: every change of the pen paints them first.

@@ -46,6 +46,11 @@ public:
     void lineTo(std::int64_t x, std::int64_t y);
     void setPixel(std::int64_t x, std::int64_t y, Color color);
 
+    // The picture becomes `image`, one of the canvas's size drawn elsewhere (on another thread,
+    // say), as if it had been drawn here; the pen stays as it is. The bitmap is shared with
+    // `image` until either is drawn on.
+    void setImage(const QImage &image);
+
     // The picture with everything drawn so far. Wide lines drawn after this call show in the
     // returned image only once image() is called again.
     const QImage &image() const;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -10,33 +10,41 @@ namespace oszibel {
 
 namespace {
 
-// The file's objects by number; the table at the end lists them in this order.
+// The file's objects by number; the table at the end lists them in this order. The page's
+// content streams follow the fixed objects, as many as its content takes.
 enum Object : std::size_t {
     CatalogObject = 1,
     PagesObject,
     PageObject,
-    ContentsObject,
-    ContentsLengthObject,
+    ContentsObject, // the array of the content's streams
     InfoObject,
     ImageObject,
-    ImageLengthObject,
 };
 
 constexpr std::size_t ObjectsOfADrawing = InfoObject;
-constexpr std::size_t ObjectsOfAnImage = ImageLengthObject;
+constexpr std::size_t ObjectsOfAnImage = ImageObject;
 
 // The second line's bytes above 127 tell programs that look at the start that the file is
 // binary, as the format recommends.
 constexpr std::string_view Head = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
 
-void beginObject(ByteOutput &out, std::span<std::uint64_t> offsets, Object number)
+// Starts the next object, whose number follows those begun so far.
+std::size_t beginObject(ByteOutput &out, std::vector<std::uint64_t> &offsets)
+{
+    offsets.push_back(out.count());
+    out << static_cast<std::int64_t>(offsets.size()) << " 0 obj\n";
+    return offsets.size();
+}
+
+// Starts a fixed object, whose place in the table was kept for it.
+void beginObject(ByteOutput &out, std::vector<std::uint64_t> &offsets, Object number)
 {
     offsets[number - 1] = out.count();
     out << static_cast<int>(number) << " 0 obj\n";
 }
 
-// Catalog, page tree and page, up to the start of the content stream's data.
-void writeObjectsBeforeContent(ByteOutput &out, std::span<std::uint64_t> offsets, int width,
+// Catalog, page tree and page, whose content is the array of streams written at the end.
+void writeObjectsBeforeContent(ByteOutput &out, std::vector<std::uint64_t> &offsets, int width,
                                int height, std::string_view resources)
 {
     out << Head;
@@ -47,26 +55,29 @@ void writeObjectsBeforeContent(ByteOutput &out, std::span<std::uint64_t> offsets
     beginObject(out, offsets, PageObject);
     out << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " << width << ' ' << height
         << "] /Resources << " << resources << ">> /Contents 4 0 R >>\nendobj\n";
+}
+
+// A stream compressed whole, with its length; `more` adds to its dictionary.
+void writeStream(ByteOutput &out, std::string_view compressed, std::string_view more = {})
+{
+    out << "<< " << more << "/Length " << static_cast<std::int64_t>(compressed.size())
+        << " /Filter /FlateDecode >>\nstream\n"
+        << compressed << "\nendstream\nendobj\n";
+}
+
+// The array of the content's streams, the document information, the table of objects and the
+// trailer that points to it.
+void writeEnd(ByteOutput &out, std::vector<std::uint64_t> &offsets, std::size_t firstContent)
+{
     beginObject(out, offsets, ContentsObject);
-    out << "<< /Length 5 0 R /Filter /FlateDecode >>\nstream\n";
-}
-
-// Ends a stream whose length is the next object.
-void endStream(ByteOutput &out, std::span<std::uint64_t> offsets, Object lengthObject,
-               std::uint64_t length)
-{
-    out << "\nendstream\nendobj\n";
-    beginObject(out, offsets, lengthObject);
-    out << static_cast<std::int64_t>(length) << "\nendobj\n";
-}
-
-// The document information, the table of objects and the trailer that points to it.
-void writeEnd(ByteOutput &out, std::span<std::uint64_t> offsets)
-{
+    out << '[';
+    for (std::size_t number = firstContent; number <= offsets.size(); ++number)
+        out << (number == firstContent ? "" : " ") << static_cast<std::int64_t>(number) << " 0 R";
+    out << "]\nendobj\n";
     beginObject(out, offsets, InfoObject);
     out << "<< /Creator (Oszibel) /Producer (Oszibel) >>\nendobj\n";
     const std::uint64_t table = out.count();
-    const auto size = static_cast<int>(offsets.size() + 1);
+    const auto size = static_cast<std::int64_t>(offsets.size() + 1);
     out << "xref\n0 " << size << "\n0000000000 65535 f \n";
     for (const std::uint64_t offset : offsets) {
         // Every entry is exactly 20 bytes: ten digits, the generation, the kind and two
@@ -76,7 +87,7 @@ void writeEnd(ByteOutput &out, std::span<std::uint64_t> offsets)
                       static_cast<unsigned long long>(offset));
         out << std::string_view(entry, 20);
     }
-    out << "trailer\n<< /Size " << size << " /Root 1 0 R /Info 6 0 R >>\nstartxref\n"
+    out << "trailer\n<< /Size " << size << " /Root 1 0 R /Info 5 0 R >>\nstartxref\n"
         << static_cast<std::int64_t>(table) << "\n%%EOF\n";
     out.flush();
 }
@@ -102,13 +113,16 @@ void channel(ByteOutput &out, int value)
 
 PdfPictureFile::PdfPictureFile(int width, int height, ByteSink sink)
     : m_file(std::move(sink))
-    , m_deflate(m_file)
+    , m_offsets(ObjectsOfADrawing)
+    , m_deflate([this](std::string_view compressed) {
+        beginObject(m_file, m_offsets);
+        writeStream(m_file, compressed);
+    })
     , m_content([this](std::string_view bytes) { m_deflate.write(bytes); })
     , m_width(width)
     , m_height(height)
 {
-    writeObjectsBeforeContent(m_file, std::span(m_offsets).first(ObjectsOfADrawing), width, height,
-                              "");
+    writeObjectsBeforeContent(m_file, m_offsets, width, height, "");
     // y downwards, as in the picture.
     m_content << "1 0 0 -1 0 " << height << " cm\n";
     whitePage();
@@ -194,9 +208,7 @@ void PdfPictureFile::finish()
     endMark();
     m_content.flush();
     m_deflate.finish();
-    const std::span offsets = std::span(m_offsets).first(ObjectsOfADrawing);
-    endStream(m_file, offsets, ContentsLengthObject, m_deflate.compressedSize());
-    writeEnd(m_file, offsets);
+    writeEnd(m_file, m_offsets, ObjectsOfADrawing + 1);
 }
 
 void PdfPictureFile::writeImage(const QImage &image, const ByteSink &sink)
@@ -205,35 +217,30 @@ void PdfPictureFile::writeImage(const QImage &image, const ByteSink &sink)
     const int width = rgb.width();
     const int height = rgb.height();
     ByteOutput file(sink);
-    std::array<std::uint64_t, ObjectsOfAnImage> offsets {};
-    writeObjectsBeforeContent(file, offsets, width, height, "/XObject << /Im0 7 0 R >> ");
-    {
-        // The image space's unit square stretched over the page; its first row is the top.
-        DeflateStream deflate(file);
-        ByteOutput content([&deflate](std::string_view bytes) { deflate.write(bytes); });
-        content << "q\n" << width << " 0 0 " << height << " 0 0 cm\n/Im0 Do\nQ\n";
-        content.flush();
-        deflate.finish();
-        endStream(file, offsets, ContentsLengthObject, deflate.compressedSize());
+    std::vector<std::uint64_t> offsets(ObjectsOfAnImage);
+    writeObjectsBeforeContent(file, offsets, width, height, "/XObject << /Im0 6 0 R >> ");
+    std::string pixels;
+    pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    for (int y = 0; y < height; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            pixels += static_cast<char>(qRed(row[x]));
+            pixels += static_cast<char>(qGreen(row[x]));
+            pixels += static_cast<char>(qBlue(row[x]));
+        }
     }
     beginObject(file, offsets, ImageObject);
-    file << "<< /Type /XObject /Subtype /Image /Width " << width << " /Height " << height
-         << " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /Length 8 0 R "
-            ">>\nstream\n";
-    DeflateStream deflate(file);
-    std::vector<char> row(static_cast<std::size_t>(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        const auto *pixels = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            row[3 * static_cast<std::size_t>(x)] = static_cast<char>(qRed(pixels[x]));
-            row[3 * static_cast<std::size_t>(x) + 1] = static_cast<char>(qGreen(pixels[x]));
-            row[3 * static_cast<std::size_t>(x) + 2] = static_cast<char>(qBlue(pixels[x]));
-        }
-        deflate.write({row.data(), row.size()});
-    }
-    deflate.finish();
-    endStream(file, offsets, ImageLengthObject, deflate.compressedSize());
-    writeEnd(file, offsets);
+    const std::vector<char> compressed = DeflatePieces::compressWhole(pixels);
+    writeStream(file, {compressed.data(), compressed.size()},
+                "/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height "
+                    + std::to_string(height) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 ");
+    // The image space's unit square stretched over the page; its first row is the top.
+    const std::string content = "q\n" + std::to_string(width) + " 0 0 " + std::to_string(height)
+        + " 0 0 cm\n/Im0 Do\nQ\n";
+    const std::vector<char> compressedContent = DeflatePieces::compressWhole(content);
+    beginObject(file, offsets);
+    writeStream(file, {compressedContent.data(), compressedContent.size()});
+    writeEnd(file, offsets, ObjectsOfAnImage + 1);
 }
 
 } // namespace oszibel

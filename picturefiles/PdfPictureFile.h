@@ -1,15 +1,17 @@
 #pragma once
 
-#include "picturefiles/DeflateStream.h"
+#include "picturefiles/DeflatePieces.h"
 #include "picturefiles/VectorPictureFile.h"
 
-#include <array>
+#include <cstdint>
+#include <vector>
 
 namespace oszibel {
 
-// PDF written directly, in constant memory: one page whose content stream of path and
-// rectangle operators is compressed as it is made. The stream's length is an object of its own
-// after it, and the table of objects comes at the end, so nothing waits for the drawing to
+// PDF written directly, in constant memory: one page whose content of path and rectangle
+// operators is compressed as it is made, a stream for each piece of it (DeflatePieces), each
+// written with its length as soon as it is compressed. The array of those streams that the
+// page names, and the table of objects, come at the end, so nothing waits for the drawing to
 // end. The content turns the page's y axis downwards first, so that every point is written
 // with the picture's own integer coordinates; a run of lines adds the half-pixel offset that
 // puts them on the pixels' centres.
@@ -37,8 +39,9 @@ private:
     void whitePage();
 
     ByteOutput m_file;
-    std::array<std::uint64_t, 8> m_offsets {};
-    DeflateStream m_deflate;
+    // Where each object starts, by its number less one; the content's streams come last.
+    std::vector<std::uint64_t> m_offsets;
+    DeflatePieces m_deflate;
     ByteOutput m_content;
     int m_width;
     int m_height;

@@ -58,15 +58,4 @@ void computeScopePoints(CurveKind kind, const CurveParameters &parameters,
                            sharing);
 }
 
-ScopeMeasure measureScopePoints(CurveKind kind, const CurveParameters &parameters,
-                                const ComputeSharing &sharing)
-{
-    ScopeMeasure measure;
-    computeScopePoints(kind, parameters, sharing, [&measure](const ScopePoint &point) {
-        ++measure.points;
-        measure.largest = std::max(measure.largest, ScopeScale::magnitude(point));
-    });
-    return measure;
-}
-
 } // namespace oszibel

@@ -67,15 +67,4 @@ void computeScopePoints(CurveKind kind, const CurveParameters &parameters,
                         const ComputeSharing &sharing,
                         const std::function<void(const ScopePoint &)> &each);
 
-// What a first pass over the points finds for the scale: how many there are and the largest
-// |x| or |y|.
-struct ScopeMeasure
-{
-    std::uint64_t points = 0;
-    std::uint64_t largest = 0;
-};
-
-ScopeMeasure measureScopePoints(CurveKind kind, const CurveParameters &parameters,
-                                const ComputeSharing &sharing);
-
 } // namespace oszibel

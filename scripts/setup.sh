@@ -8,12 +8,12 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     python3 sox
-    qt6-svg-dev librsvg2-bin poppler-utils libxml2-utils qpdf zlib1g-dev
+    qt6-svg-dev librsvg2-bin poppler-utils libxml2-utils qpdf zlib1g-dev libdeflate-dev
     libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
     desktop-file-utils appstream shared-mime-info man-db groff-base
     lintian dpkg-dev fakeroot file
     qt6-translations-l10n
-    xvfb openbox xdotool x11-utils
+    xvfb openbox xdotool x11-utils imagemagick
 )
 
 missing=()

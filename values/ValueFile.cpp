@@ -9,6 +9,7 @@
 #include "values/Windows1252.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -150,6 +151,18 @@ std::string formatValueFile(const ValueFileContent &content, std::string_view de
     file.addFlag(p.Antialias);
     file.addFlag(p.FadeOn);
     return file.take();
+}
+
+std::u32string unstorableCharacters(const ValueFileContent &content)
+{
+    // The texts in the order of the file, each ending in a line end, which the file stores.
+    std::string texts;
+    for (const std::string *text : {&content.kindText, &content.sinusComment,
+                                    &content.lissajouComment, &content.modulierterSinusComment}) {
+        texts += *text;
+        texts += '\n';
+    }
+    return Windows1252::unstorable(texts);
 }
 
 ValueFileContent parseValueFile(std::string_view bytes)

@@ -23,6 +23,10 @@ struct ValueFileContent
 // the user's decimal separator.
 std::string formatValueFile(const ValueFileContent &content, std::string_view decimalSeparator);
 
+// The characters of the file's texts (its kind and its three comments) that Windows-1252
+// lacks and that the file would hold as "?", each once, in the order of the file.
+std::u32string unstorableCharacters(const ValueFileContent &content);
+
 // All 18 lines converted, or the ConversionError of the first line that does not convert.
 // Numbers with a fractional part are read with "," or "." alike, whichever the file has.
 ValueFileContent parseValueFile(std::string_view bytes);

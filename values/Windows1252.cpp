@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <iconv.h>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -41,6 +42,23 @@ std::size_t sequenceLength(std::string_view text)
             return 1;
     }
     return length;
+}
+
+// The character of one piece of text as sequenceLength cuts it, or U+FFFD for a piece that is
+// no character: a lone byte, an overlong form, a surrogate, a number beyond Unicode.
+char32_t codePoint(std::string_view piece)
+{
+    constexpr char32_t Unknown = 0xFFFD;
+    const unsigned char lead = byteAt(piece, 0);
+    if (piece.size() == 1)
+        return lead < 0x80 ? lead : Unknown;
+    char32_t c = lead & (0x7FU >> piece.size());
+    for (std::size_t i = 1; i < piece.size(); ++i)
+        c = c << 6 | (byteAt(piece, i) & 0x3FU);
+    constexpr std::array<char32_t, 5> Smallest = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < Smallest[piece.size()] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return Unknown;
+    return c;
 }
 
 // What to write for input that iconv refuses, and how much of the input that covers.
@@ -120,6 +138,28 @@ std::string Windows1252::fromUtf8(std::string_view text)
             return Replacement {std::string(1, rest[1]), 2};
         return Replacement {"?", length};
     });
+}
+
+std::u32string Windows1252::unstorable(std::string_view text)
+{
+    // fromUtf8 writes one byte for each piece of the text as sequenceLength cuts it: a
+    // character iconv takes is one such piece, and so is whatever it refuses.
+    const std::string bytes = fromUtf8(text);
+    std::u32string found;
+    std::set<char32_t> seen;
+    std::size_t at = 0;
+    for (const char byte : bytes) {
+        if (at >= text.size())
+            break;
+        const std::string_view piece = text.substr(at, sequenceLength(text.substr(at)));
+        at += piece.size();
+        if (byte != '?' || piece == "?")
+            continue;
+        const char32_t c = codePoint(piece);
+        if (seen.insert(c).second)
+            found += c;
+    }
+    return found;
 }
 
 } // namespace oszibel

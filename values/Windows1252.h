@@ -18,6 +18,10 @@ public:
     // The five control characters above go back to their bytes, so any file reads and
     // writes back byte for byte.
     static std::string fromUtf8(std::string_view text);
+
+    // The characters that fromUtf8 writes as "?" (not a "?" of the text itself), each once,
+    // in the order they first appear; a byte that is no valid UTF-8 counts as U+FFFD.
+    static std::u32string unstorable(std::string_view text);
 };
 
 } // namespace oszibel

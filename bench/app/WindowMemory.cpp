@@ -31,7 +31,7 @@ using namespace oszibel;
 class SilentPlayer : public SoundPlayer
 {
 public:
-    void playWave(std::span<const std::uint8_t>) override { }
+    bool playWave(std::span<const std::uint8_t>) override { return true; }
 };
 
 // Nothing asks the user anything here; an error box would mean the run went wrong.
@@ -44,6 +44,11 @@ public:
         failed = true;
     }
     void messageBox(const QString &text, const QString &) override { errorBox(text); }
+    bool question(const QString &text, const QString &) override
+    {
+        errorBox(text);
+        return false;
+    }
     std::optional<Color> chooseColor(Color) override { return std::nullopt; }
     std::optional<QString> fileName(FileMode, const QString &, const QString &) override
     {

@@ -24,6 +24,10 @@ public:
     // A plain message box with OK and no icon.
     virtual void messageBox(const QString &text, const QString &caption) = 0;
 
+    // A question with the buttons "Ja" and "Nein"; true for "Ja". Escape and closing the box
+    // answer "Nein", and so does Enter: nothing happens that the user has not chosen.
+    virtual bool question(const QString &text, const QString &caption) = 0;
+
     // The colour dialog, modal, opened at `initial`; nothing when the user cancels.
     virtual std::optional<Color> chooseColor(Color initial) = 0;
 

@@ -13,7 +13,8 @@ bool runEvent(Dialogs &dialogs, const std::function<void()> &work)
         work();
         return true;
     } catch (...) {
-        dialogs.errorBox(QString::fromStdString(messageOfCurrentException()));
+        // A file name's control characters are shown as codes, never given to the box raw.
+        dialogs.errorBox(QString::fromStdString(visibleText(messageOfCurrentException())));
     }
     return false;
 }

@@ -102,6 +102,14 @@ QSize Form::sizeWithin(const QSize &room) const
     return size().boundedTo(room).expandedTo(minimumSize());
 }
 
+std::optional<QSize> Form::roomOnScreen() const
+{
+    const QScreen *on = isVisible() && screen() != nullptr ? screen() : placementScreen();
+    if (on == nullptr)
+        return std::nullopt;
+    return on->availableGeometry().size().shrunkBy(expectedFrame());
+}
+
 QRect Form::placement(const QRect &available, const QMargins &frame, const QSize &fitted)
 {
     QRect window(QPoint(), fitted.grownBy(frame));

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 namespace oszibel {
 
 class Dialogs;
@@ -52,6 +54,9 @@ protected:
     // The client size the window takes when only `room` is left for it on the screen. A
     // window that cannot be resized keeps its size.
     virtual QSize sizeWithin(const QSize &room) const;
+    // The client size that the available area of the window's screen has room for beside the
+    // window's frame; nothing while no screen is known.
+    std::optional<QSize> roomOnScreen() const;
     Dialogs &dialogs() const { return m_dialogs; }
     bool event(QEvent *event) override;
 

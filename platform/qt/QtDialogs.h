@@ -23,6 +23,7 @@ public:
 
     void errorBox(const QString &message) override;
     void messageBox(const QString &text, const QString &caption) override;
+    bool question(const QString &text, const QString &caption) override;
     std::optional<Color> chooseColor(Color initial) override;
     std::optional<QString> fileName(FileMode mode, const QString &filter,
                                     const QString &initialName) override;

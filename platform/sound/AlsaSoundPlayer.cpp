@@ -94,31 +94,31 @@ AlsaSoundPlayer::AlsaSoundPlayer(std::string pcmName, std::string configText)
     silenceAlsaMessages();
 }
 
-void AlsaSoundPlayer::playWave(std::span<const std::uint8_t> image)
+bool AlsaSoundPlayer::playWave(std::span<const std::uint8_t> image)
 {
-    playWaveUntil(image, {});
+    return playWaveUntil(image, {});
 }
 
-void AlsaSoundPlayer::playWaveUntil(std::span<const std::uint8_t> image, std::stop_token stop)
+bool AlsaSoundPlayer::playWaveUntil(std::span<const std::uint8_t> image, std::stop_token stop)
 {
     const std::optional<WaveLayout> layout = WaveLayout::read(image);
     if (!layout)
-        return;
+        return false;
     // A busy card means silence at once, as a missing one does.
     const AlsaPcm pcm = openAlsaPlayback(m_pcmName, m_configText);
     if (!pcm)
-        return;
+        return false;
     // From here on a write waits for room in the device's buffer.
     if (snd_pcm_nonblock(pcm.get(), 0) < 0)
-        return;
+        return false;
     if (snd_pcm_set_params(pcm.get(), sampleFormat(*layout), SND_PCM_ACCESS_RW_INTERLEAVED,
                            layout->channels, layout->samplesPerSecond, 1, LatencyMicroseconds)
         < 0)
-        return;
+        return false;
     snd_pcm_uframes_t bufferFrames = 0;
     snd_pcm_uframes_t periodFrames = 0;
     if (snd_pcm_get_params(pcm.get(), &bufferFrames, &periodFrames) < 0 || periodFrames == 0)
-        return;
+        return false;
     const std::chrono::microseconds buffered(static_cast<std::int64_t>(bufferFrames) * 1000000
                                              / layout->samplesPerSecond);
 
@@ -130,6 +130,7 @@ void AlsaSoundPlayer::playWaveUntil(std::span<const std::uint8_t> image, std::st
         snd_pcm_drop(pcm.get());
     else if (outcome == Outcome::Played)
         snd_pcm_drain(pcm.get());
+    return outcome != Outcome::Failed;
 }
 
 } // namespace oszibel

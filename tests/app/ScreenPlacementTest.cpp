@@ -14,11 +14,14 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace oszibel {
@@ -101,19 +104,22 @@ TEST_F(ScreenPlacement, PictureWindowsScrollOverTheWholePicture)
         SCOPED_TRACE(screen->name().toStdString());
         putControlWindowOn(screen);
         const QSize room = screen->availableGeometry().size();
-        // With the frame (2 pixels each side here) the picture fits only on the large screen
-        // at scale 1.
-        const bool fits
-            = room.width() >= picture.width() + 4 && room.height() >= picture.height() + 4;
         for (ImageForm *window : {static_cast<ImageForm *>(program.Form2.get()),
                                   static_cast<ImageForm *>(program.Form4.get())}) {
             SCOPED_TRACE(window->windowTitle().toStdString());
             window->showForm();
             QApplication::processEvents();
             QScrollArea *area = window->imageArea();
+            // The picture window's bar under the image keeps its height.
+            const int bar = window->height() - area->height();
+            // With the frame (2 pixels each side here) the picture fits only on the large
+            // screen at scale 1.
+            const bool fits = room.width() >= picture.width() + 4
+                && room.height() >= picture.height() + bar + 4;
             EXPECT_EQ(area->widget()->size(), picture) << "every pixel on a pixel of the screen";
             EXPECT_EQ(window->picture().size(), picture);
-            EXPECT_EQ(window->size() == picture, fits);
+            EXPECT_EQ(area->size() == picture, fits);
+            EXPECT_EQ(window->width(), area->width());
             const bool scrolls = area->horizontalScrollBar()->maximum() > 0
                 || area->verticalScrollBar()->maximum() > 0;
             EXPECT_EQ(scrolls, !fits);
@@ -149,6 +155,36 @@ TEST_F(ScreenPlacement, ControlWindowSizedAgainStaysOnTheScreen)
         << form.frameGeometry().top() << " to " << form.frameGeometry().bottom();
     EXPECT_EQ(form.frameGeometry().bottom(), available.bottom()) << "moved no further than needed";
     EXPECT_EQ(form.frameGeometry().left(), left) << "nor sideways";
+}
+
+// The instructions are taller than the rest of the window. Where the screen has room they stand
+// as designed; on a screen too low for them (the small one at scale 2) they scroll in a shorter
+// memo and the window fits the screen, its column as designed.
+TEST_F(ScreenPlacement, InstructionsFitALowScreen)
+{
+    for (QScreen *screen : QGuiApplication::screens()) {
+        SCOPED_TRACE(screen->name().toStdString());
+        putControlWindowOn(screen);
+        const QRect available = screen->availableGeometry();
+        const int room = available.height() - (form.frameGeometry().height() - form.height());
+        const int expected = std::min(377, room);
+        ASSERT_GE(expected, 345) << "the column itself does not fit";
+
+        pickSelectorItem(QStringLiteral("Anleitung"));
+        QApplication::processEvents();
+        ASSERT_TRUE(form.Memo1->isVisible());
+        EXPECT_EQ(form.Memo1->geometry(), QRect(120, 0, 217, expected));
+        EXPECT_EQ(form.height(), expected);
+        EXPECT_TRUE(available.contains(form.frameGeometry()))
+            << form.frameGeometry().top() << " to " << form.frameGeometry().bottom();
+        EXPECT_EQ(form.SpeedButton9->geometry(), QRect(0, 320, 113, 25));
+        EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+        // Another kind shows its panel at its designed height.
+        pickSelectorItem(QStringLiteral("Lissajou"));
+        QApplication::processEvents();
+        EXPECT_EQ(form.height(), 353);
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 namespace oszibel {
@@ -305,6 +306,110 @@ TEST_F(ValueCommandsTest, ARefreshThatFailsOpensNoDialog)
               (QStringList {"'x' is not a valid floating point value.",
                             "'x' is not a valid floating point value."}));
     EXPECT_TRUE(p.KindChanged);
+}
+
+// A comment that a value file cannot hold whole is saved only when the user says so: the
+// question names every character that would become "?" and comes before the file is named;
+// "Nein" goes back to the window with nothing written, "Ja" goes on to the save dialog with
+// its own question before it replaces a file. A comment that fits asks nothing.
+TEST_F(ValueCommandsTest, CharactersAValueFileLacksAreSavedOnlyAfterAsking)
+{
+    const std::string OldBytes = "alt\r\n";
+    const struct
+    {
+        const char *name;
+        QLineEdit *TForm1::*comment;
+        std::size_t line; // the comment's line in the file, from 0
+        QString text;
+        std::optional<bool> answer; // none: nothing is asked
+        QString named; // the characters as the question names them
+        std::string saved; // the comment's bytes in the file
+    } cases[] = {
+        {"Sinus comment, Ja", &TForm1::Edit18, 13, "日 steht für Sonne", true, "„日“",
+         "? steht f\xFCr Sonne"},
+        {"Lissajou comment, several characters, Ja", &TForm1::Edit44, 14, "x → y, Ω ≠ 日, →", true,
+         "„→“, „Ω“, „≠“, „日“", "x ? y, ? ? ?, ?"},
+        {"modulierter Sinus comment, Nein", &TForm1::Edit70, 15, "Ω → ∞", false, "„Ω“, „→“, „∞“",
+         ""},
+        {"Sinus comment, Nein", &TForm1::Edit18, 13, "😀", false, "„😀“", ""},
+        {"a comment that fits", &TForm1::Edit44, 14, "Größe 5 € „ok“", std::nullopt, "",
+         "Gr\xF6\xDF"
+         "e 5 \x80 \x84ok\x93"},
+    };
+    pickSelectorItem(QStringLiteral("Lissajou"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path("werte.osz");
+        writeFile(file, OldBytes);
+        QLineEdit *comment = form.*c.comment;
+        pasteOver(comment, c.text);
+        ASSERT_EQ(comment->text(), c.text);
+        dialogs.clearRecords();
+        log.clear();
+        if (c.answer == false) {
+            dialogs.answerNo();
+        } else {
+            if (c.answer)
+                dialogs.answerYes();
+            dialogs.confirmFileName(file);
+            dialogs.replaceExistingFile();
+        }
+
+        click(form.SpeedButton4);
+
+        if (c.answer) {
+            ASSERT_EQ(dialogs.boxes().size(), 1U);
+            EXPECT_EQ(dialogs.boxes()[0],
+                      (ScriptedDialogs::Box {
+                          ScriptedDialogs::Box::Kind::Question,
+                          QStringLiteral("Eine Wertedatei kann diese Zeichen nicht speichern: %1.\n"
+                                         "Sie werden als „?“ gespeichert.\n\nTrotzdem speichern?")
+                              .arg(c.named),
+                          "Werte speichern"}));
+        } else {
+            EXPECT_TRUE(dialogs.boxes().empty());
+        }
+        if (c.answer == false) {
+            EXPECT_TRUE(dialogs.fileDialogs().empty());
+            EXPECT_EQ(ProgramFixture::fileBytes(file), OldBytes) << "the file was touched";
+        } else {
+            // After the refresh, whose field handlers come first in the log.
+            const std::vector<std::string> asked = c.answer
+                ? std::vector<std::string> {"question", "file dialog", "replace question"}
+                : std::vector<std::string> {"file dialog", "replace question"};
+            ASSERT_GE(log.size(), asked.size());
+            EXPECT_EQ(std::vector<std::string>(
+                          log.end() - static_cast<std::ptrdiff_t>(asked.size()), log.end()),
+                      asked);
+            EXPECT_EQ(log.front(), "Edit32Change") << "the refresh came first";
+            const std::vector<std::string> lines = fileLines(file);
+            ASSERT_EQ(lines.size(), 18U);
+            EXPECT_EQ(lines[c.line], c.saved);
+        }
+        EXPECT_EQ(comment->text(), c.text) << "the field keeps what was typed";
+        comment->setText(QString::fromUtf8(AuthorNotice));
+    }
+}
+
+// However many characters a comment lacks, the question stays short; one that would not show
+// between quotes is named by its number.
+TEST_F(ValueCommandsTest, TheQuestionNamesAtMostTwentyCharacters)
+{
+    QString text = QStringLiteral("a\u2003b");
+    for (char16_t c = u'一'; c < u'一' + 24; ++c)
+        text += QChar(c);
+    pasteOver(form.Edit18, text);
+    dialogs.answerNo();
+    click(form.SpeedButton4);
+    ASSERT_EQ(dialogs.boxes().size(), 1U);
+    const QString &question = dialogs.boxes()[0].text;
+    EXPECT_TRUE(question.startsWith(QStringLiteral(
+        "Eine Wertedatei kann diese Zeichen nicht speichern: U+2003, „一“, „丁“, „丂“")))
+        << question.toStdString();
+    EXPECT_EQ(question.count(u'„'), 19 + 1) << "19 characters and the question mark";
+    EXPECT_TRUE(question.contains(QStringLiteral("„\u4E12“ und 5 weitere.\n")))
+        << question.toStdString();
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
 } // namespace

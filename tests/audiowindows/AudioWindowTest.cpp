@@ -3,9 +3,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
 #include <QtTest/QTest>
+
+#include <functional>
 
 namespace oszibel {
 namespace {
@@ -225,6 +228,66 @@ TEST_F(AudioWindow, GenerationsOfMillionsOfPointsCostTheMemoAFewKilobytes)
     EXPECT_EQ(memo().lineText(2 + 499999 + 90), "90  von 500000 x:90 y:100");
     EXPECT_EQ(memo().lineText(2 + 1000000 + 499999 + 45), "45  von 500000 x:45 y:100");
     EXPECT_EQ(memo().lineText(3000001), "500000  von 500000 x:500000 y:-87");
+}
+
+// Without a sound device (none, a busy one, one that fails) the window appears as with sound,
+// with its lines, and stays with one line that says why nothing is heard, until the user
+// closes it; meanwhile the other windows take input. No box. A sound that plays again later
+// hides the window as ever, without that line.
+TEST_F(AudioWindow, WithoutASoundDeviceTheWindowStaysAndSaysSo)
+{
+    player.failAsWithoutDevice();
+    const struct
+    {
+        const char *name;
+        std::function<void()> end;
+        bool upBefore; // the window was still on the screen when "Audio" was pressed
+    } cases[] = {
+        {"closed", [&] { form().close(); }, false},
+        {"Escape", [&] { QTest::keyClick(form().Memo1, Qt::Key_Escape); }, false},
+        {"the window still up from the last time", [&] { form().close(); }, true},
+    };
+    QComboBox &selector = *program.Form1->ComboBox1;
+    selector.setCurrentIndex(selector.findText(QStringLiteral("Sinus")));
+    program.Form1->ComboBox1Change();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.upBefore) {
+            program.Form1->SpeedButton8Click();
+            ASSERT_TRUE(form().Label1->isVisible());
+        }
+        memo().clear();
+        player.played.clear();
+
+        program.Form1->SpeedButton8Click();
+
+        EXPECT_TRUE(dialogs.boxes().empty());
+        EXPECT_EQ(memo().lineCount(), 1000);
+        EXPECT_EQ(player.played.size(), 1u) << "the sound was offered to the player";
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(form().isVisible());
+        EXPECT_TRUE(form().Label1->isVisible());
+        EXPECT_EQ(form().Label1->text(), QStringLiteral("Kein Audiogerät – nur Berechnung"));
+        EXPECT_EQ(form().windowTitle(), QStringLiteral("Audio"));
+        EXPECT_EQ(form().size(), QSize(305, 289));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(memo().viewport()->rect().contains(memo().lineRect(999)))
+            << "the last line went out of view under the line above";
+        EXPECT_FALSE(form().Timer1->isActive());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the other windows still wait";
+        QTest::qWait(50);
+        EXPECT_TRUE(form().isVisible()) << "it went before it could be read";
+
+        c.end();
+        EXPECT_FALSE(form().isVisible());
+    }
+
+    player.failAsWithoutDevice(false);
+    program.Form1->SpeedButton8Click();
+    EXPECT_EQ(player.played.size(), 2u);
+    EXPECT_FALSE(form().Label1->isVisible());
+    EXPECT_TRUE(waitFor([&] { return !form().isVisible(); })) << "the timer hides it";
+    EXPECT_TRUE(dialogs.boxes().empty());
 }
 
 // A sound as long as an hour: the program must not be stuck in it.

@@ -96,5 +96,25 @@ TEST(PointMemo, LinesArePaintedWhereTheScrollBarPutsThem)
         EXPECT_TRUE(bandHasInk(view, memo.lineRect(row))) << row;
 }
 
+// Made smaller, a memo that shows its last line keeps it in view; one scrolled up stays there.
+TEST(PointMemo, TheLastLineStaysInViewWhenTheMemoShrinks)
+{
+    PointMemo memo(QStringLiteral(","), {});
+    memo.resize(305, 289);
+    memo.show();
+    CurveParameters p = panelStartValues();
+    p.Loops = 200;
+    memo.appendLines([&](PointLines &lines) { return generateAudio(CurveKind::Sinus, p, lines); });
+    ASSERT_TRUE(memo.viewport()->rect().contains(memo.lineRect(199)));
+
+    memo.resize(305, 240);
+    EXPECT_TRUE(memo.viewport()->rect().contains(memo.lineRect(199)));
+    EXPECT_EQ(memo.verticalScrollBar()->value(), memo.verticalScrollBar()->maximum());
+
+    memo.verticalScrollBar()->setValue(10);
+    memo.resize(305, 200);
+    EXPECT_EQ(memo.verticalScrollBar()->value(), 10);
+}
+
 } // namespace
 } // namespace oszibel

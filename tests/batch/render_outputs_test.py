@@ -22,17 +22,11 @@ import unittest
 import wave
 import zlib
 
-BINARY = None
+import render_support
+from render_support import RenderFolder, run, value_file
+
 TOOLS = ("rsvg-convert", "pdftoppm", "pdfinfo", "qpdf", "xmllint", "sox")
 PEAK = 29490  # 90 % of 32767
-
-
-def value_file(kind, loops=20000, steps=1, amplitudes=(300, 200), frequencies=(3, 2),
-               pen_width=1, colour="clBlack", lines=True):
-    rows = [kind, str(loops), str(steps), str(amplitudes[0]), str(amplitudes[1]),
-            str(frequencies[0]), str(frequencies[1]), "0", "0", "1", "1", str(pen_width), colour,
-            "", "", "", "true" if lines else "false", "false"]
-    return "".join(row + "\r\n" for row in rows).encode("cp1252")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -164,39 +158,6 @@ def away_from(of, within):
     """The pixels of `of` without a pixel of `within` at most one pixel away."""
     return sorted((x, y) for x, y in of
                   if not any((x + dx, y + dy) in within for dx in (-1, 0, 1) for dy in (-1, 0, 1)))
-
-
-def run(arguments, folder):
-    environment = {k: v for k, v in os.environ.items()
-                   if k not in ("QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY")}
-    return subprocess.run([BINARY] + arguments, cwd=folder, env=environment,
-                          capture_output=True, text=True, timeout=300)
-
-
-class RenderFolder(unittest.TestCase):
-    def setUp(self):
-        self._folder = tempfile.TemporaryDirectory()
-        self.folder = self._folder.name
-
-    def tearDown(self):
-        self._folder.cleanup()
-
-    def path(self, name):
-        return os.path.join(self.folder, name)
-
-    def write_values(self, content, name="werte.osz"):
-        with open(self.path(name), "wb") as f:
-            f.write(content)
-        return name
-
-    def render(self, *arguments):
-        result = run(["render"] + list(arguments), self.folder)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stderr, "")
-        return result
-
-    def files(self):
-        return sorted(os.listdir(self.folder))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -374,18 +335,11 @@ class PeakMemory(RenderFolder):
     ALLOWED_GROWTH_MIB = 12
 
     def peak_mib(self, loops, lines, arguments):
-        """The render's peak resident memory, from the kernel's account of the child."""
         self.write_values(value_file("Lissajou", loops=loops, frequencies=("0.997", "1.013"),
                                      lines=lines))
-        environment = {k: v for k, v in os.environ.items()
-                       if k not in ("QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY")}
-        pid = os.fork()
-        if pid == 0:
-            os.chdir(self.folder)
-            os.execve(BINARY, [BINARY, "render", "werte.osz"] + arguments, environment)
-        _, status, usage = os.wait4(pid, 0)
-        self.assertEqual(os.waitstatus_to_exitcode(status), 0, arguments)
-        return usage.ru_maxrss / 1024
+        status, peak = render_support.peak_mib(["render", "werte.osz"] + arguments, self.folder)
+        self.assertEqual(status, 0, arguments)
+        return peak
 
     def test_outputs_do_not_grow_with_the_points(self):
         cases = [
@@ -394,6 +348,7 @@ class PeakMemory(RenderFolder):
             ("PDF lines", True, ["--picture", "bild.pdf"]),
             ("PDF pixels", False, ["--picture", "bild.pdf"]),
             ("scope", True, ["--scope", "scope.wav"]),
+            ("WAVE", True, ["--wave", "klang.wav"]),
             ("PNG, points and scope together", True,
              ["--picture", "bild.png", "--points", "punkte.txt", "--scope", "scope.wav"]),
         ]
@@ -460,7 +415,7 @@ class Failures(RenderFolder):
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    BINARY = os.path.abspath(sys.argv.pop(1))
+    render_support.configure(sys.argv.pop(1))
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if missing:
         sys.exit("missing: " + ", ".join(missing) + " (scripts/setup.sh installs them)")

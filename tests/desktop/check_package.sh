@@ -35,7 +35,8 @@ fi
 # The control fields. The run-time packages are computed from the binary.
 field() { dpkg-deb --field "$deb" "$1"; }
 depends=$(field Depends)
-for package in libqt6widgets6 libqt6gui6 libqt6core6 libasound2 libc6 qt6-translations-l10n; do
+for package in libqt6widgets6 libqt6gui6 libqt6core6 libasound2 libc6 libdeflate0 \
+    qt6-translations-l10n; do
     printf '%s\n' "$depends" | tr ',' '\n' | grep -q "^ *$package\( \|$\)" \
         || fail "Depends does not name $package: $depends"
 done

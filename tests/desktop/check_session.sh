@@ -3,11 +3,11 @@
 # Runs the program as a user would meet it on a small laptop screen (1366 x 768) under a real
 # window manager (Openbox on a private Xvfb), in an English session, at Qt's scale factors 1
 # and 2, and checks with the X tools what the user would see: the windows' class, by which task
-# bars group them under the desktop entry; the save dialog in German; the picture window,
-# larger than the screen, opened whole on it with its title bar; and the oscilloscope, whose
-# screen shows the figure's lit trace (there is no sound card: the picture runs on the clock)
-# until Escape closes it. A missing tool skips the check (status 77, which ctest shows as
-# skipped).
+# bars group them under the desktop entry; the save dialog in German; the control window with
+# the instructions, its tallest, whole on the screen; the picture window, larger than the
+# screen, opened whole on it with its title bar; and the oscilloscope, whose screen shows the
+# figure's lit trace (there is no sound card: the picture runs on the clock) until Escape
+# closes it. A missing tool skips the check (status 77, which ctest shows as skipped).
 set -eu
 program=$1
 width=1366
@@ -85,6 +85,7 @@ wait_gone() {
 
 for scale in 1 2; do
     env -u QT_QPA_PLATFORM LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE= QT_SCALE_FACTOR=$scale \
+        XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
         "$program" >"$work/program.log" 2>&1 &
     program_pid=$!
     pids="$program_pid $pids"
@@ -107,6 +108,23 @@ for scale in 1 2; do
         xdotool windowactivate --sync "$dialog"
         xdotool key Escape
         wait_gone '^Speichern unter$'
+    fi
+
+    # "Anleitung" in the selector: the control window at its tallest, still whole on the screen.
+    xdotool windowactivate --sync "$control"
+    xdotool key ctrl+a
+    xdotool type --delay 50 A
+    column=$((345 * scale))
+    tall=0
+    for _ in $(seq 30); do
+        tall=$(xwininfo -id "$control" | sed -n 's/^ *Height: *//p')
+        [ "$tall" -gt "$column" ] && break
+        sleep 0.1
+    done
+    if [ "$tall" -gt "$column" ]; then
+        on_screen "scale $scale: control window with the instructions" "$control"
+    else
+        fail "scale $scale: 'A' in the selector did not show the instructions"
     fi
 
     # "Lissajou" in the selector, then "Bild" with its key.

@@ -41,8 +41,9 @@ TEST(FileIdentity, NamesOfOneFileAreFoundOutHoweverTheyAreSpelled)
         {"two new files", "neu.bmp", "neu.png", false},
         {"one name in two folders", "b.bmp", "sub/b.bmp", false},
         {"an existing and a new file", "b.bmp", "neu.bmp", false},
-        // A writer replaces such a link itself, not the file it names.
-        {"a link to a missing file and that file", "dangling.bmp", "fehlt.bmp", false},
+        // A writer creates the missing file through the link.
+        {"a link to a missing file and that file", "dangling.bmp", "fehlt.bmp", true},
+        {"a link to a missing file and another new file", "dangling.bmp", "neu.bmp", false},
         {"new files in a missing folder", "fehlt/./neu.bmp", "fehlt/neu.bmp", true},
     };
     for (const auto &c : cases) {

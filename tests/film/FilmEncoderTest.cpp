@@ -262,7 +262,7 @@ TEST(FilmEncoder, FailuresSayWhatWentWrong)
         ADD_FAILURE() << "a film was written to a full device";
     } catch (const FileCreateError &error) {
         EXPECT_EQ(error.errnoValue(), ENOSPC);
-        EXPECT_STREQ(error.what(), "Cannot create file \"voll.mp4\". No space left on device");
+        EXPECT_STREQ(error.what(), "Cannot write file \"voll.mp4\". No space left on device");
     }
     ::close(full);
 

@@ -110,6 +110,52 @@ inline std::map<int, PdfObject> pdfObjects(std::string_view pdf)
     return objects;
 }
 
+// The page's content as one text: the stream its /Contents names, or every stream of the array
+// it names, each inflated, joined in order. Each stream of an array must end between two
+// tokens, after a line's end.
+inline std::string pageContent(const std::map<int, PdfObject> &objects, int page = 3)
+{
+    const auto reference = [&](const std::string &text, std::size_t at) {
+        return std::stoi(text.substr(at));
+    };
+    if (!objects.contains(page)) {
+        ADD_FAILURE() << "no page object " << page;
+        return {};
+    }
+    const std::string &dictionary = objects.at(page).dictionary;
+    const auto contents = dictionary.find("/Contents ");
+    if (contents == std::string::npos) {
+        ADD_FAILURE() << "the page names no content";
+        return {};
+    }
+    const int named = reference(dictionary, contents + 10);
+    std::vector<int> streams;
+    if (objects.contains(named) && objects.at(named).stream) {
+        streams.push_back(named);
+    } else if (objects.contains(named)) {
+        std::istringstream array(objects.at(named).dictionary);
+        char bracket = 0;
+        array >> bracket;
+        EXPECT_EQ(bracket, '[') << "an array of streams";
+        int number = 0;
+        std::string generation, r;
+        while (array >> number >> generation >> r)
+            streams.push_back(number);
+    }
+    EXPECT_FALSE(streams.empty()) << "content streams";
+    std::string content;
+    for (const int number : streams) {
+        if (!objects.contains(number) || !objects.at(number).stream) {
+            ADD_FAILURE() << "no stream " << number;
+            continue;
+        }
+        const std::string piece = inflated(*objects.at(number).stream);
+        EXPECT_TRUE(piece.ends_with('\n')) << "stream " << number << " ends between tokens";
+        content += piece;
+    }
+    return content;
+}
+
 // A stroked subpath or a filled rectangle, in the page's coordinates (y upwards).
 struct PdfStroke
 {

@@ -2,6 +2,7 @@
 
 #include "curve/Errors.h"
 #include "picture/Canvas.h"
+#include "picturefiles/DeflatePieces.h"
 #include "picturefiles/PictureFile.h"
 #include "picturefiles/VectorPicture.h"
 #include "tests/picturefiles/PdfReading.h"
@@ -233,9 +234,7 @@ TEST(VectorPictureFile, ClearingWhitensThePageInBothFormats)
 
     const auto objects = testing::pdfObjects(
         vectorFileOf(VectorFormat::Pdf, 400, 300, drawThenClear).toStdString());
-    ASSERT_TRUE(objects.contains(4) && objects.at(4).stream);
-    const testing::PdfPage page
-        = testing::interpretContent(testing::inflated(*objects.at(4).stream));
+    const testing::PdfPage page = testing::interpretContent(testing::pageContent(objects));
     ASSERT_EQ(page.fills.size(), 2u);
     EXPECT_FALSE(page.strokes.empty());
     const testing::PdfFill &last = page.fills.back();
@@ -275,10 +274,11 @@ TEST(VectorPictureFile, PdfIsOnePageOfThePicturesSize)
         EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "), 1);
         EXPECT_TRUE(hasMediaBox(pdf, c.width, c.height));
         const auto objects = testing::pdfObjects(pdf.toStdString());
+        // Catalog, pages, page, the array of content streams, information and one stream.
         EXPECT_EQ(objects.size(), 6u);
-        ASSERT_TRUE(objects.contains(4) && objects.at(4).stream);
-        EXPECT_TRUE(objects.at(4).dictionary.find("/Filter /FlateDecode") != std::string::npos);
-        EXPECT_FALSE(testing::inflated(*objects.at(4).stream).empty());
+        ASSERT_TRUE(objects.contains(6) && objects.at(6).stream);
+        EXPECT_TRUE(objects.at(6).dictionary.find("/Filter /FlateDecode") != std::string::npos);
+        EXPECT_FALSE(testing::pageContent(objects).empty());
     }
 }
 
@@ -295,12 +295,7 @@ PdfDrawing pdfDrawing(const QByteArray &pdf, int height)
 {
     const auto objects = testing::pdfObjects(pdf.toStdString());
     PdfDrawing drawing;
-    if (!objects.contains(4) || !objects.at(4).stream) {
-        ADD_FAILURE() << "no content stream";
-        return drawing;
-    }
-    const testing::PdfPage page
-        = testing::interpretContent(testing::inflated(*objects.at(4).stream));
+    const testing::PdfPage page = testing::interpretContent(testing::pageContent(objects));
     for (testing::PdfStroke stroke : page.strokes) {
         for (QPointF &p : stroke.points)
             p.setY(height - p.y());
@@ -435,7 +430,8 @@ TEST(VectorPictureFile, TheFileIsWrittenWhileItIsDrawn)
         const std::size_t beforeTheEnd = received;
         drawing.finish();
         EXPECT_GT(beforeTheEnd, received / 2) << "most of the file before it ends";
-        EXPECT_LE(largestPiece, std::size_t {1} << 16);
+        // At most a block of the writer or a piece of the PDF's compressed content.
+        EXPECT_LE(largestPiece, std::max(std::size_t {1} << 16, 2 * DeflatePieces::PieceSize));
     }
 }
 
@@ -472,19 +468,18 @@ TEST(VectorPictureFile, ABitmapIsEmbeddedWithoutLoss)
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_TRUE(hasMediaBox(pdf, 64, 48));
     const auto objects = testing::pdfObjects(pdf.toStdString());
-    ASSERT_TRUE(objects.contains(7) && objects.at(7).stream);
-    const std::string &dictionary = objects.at(7).dictionary;
+    ASSERT_TRUE(objects.contains(6) && objects.at(6).stream);
+    const std::string &dictionary = objects.at(6).dictionary;
     for (const char *entry : {"/Subtype /Image", "/Width 64", "/Height 48", "/DeviceRGB",
                               "/BitsPerComponent 8", "/FlateDecode"}) {
         EXPECT_NE(dictionary.find(entry), std::string::npos) << entry;
     }
-    const std::string rgb = testing::inflated(*objects.at(7).stream);
+    const std::string rgb = testing::inflated(*objects.at(6).stream);
     ASSERT_EQ(rgb.size(), 64u * 48 * 3);
     QImage back(reinterpret_cast<const uchar *>(rgb.data()), 64, 48, 64 * 3, QImage::Format_RGB888);
     EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), image) << "rows from the top";
     // The image's unit square stretched over the whole page.
-    ASSERT_TRUE(objects.contains(4) && objects.at(4).stream);
-    EXPECT_EQ(testing::inflated(*objects.at(4).stream), "q\n64 0 0 48 0 0 cm\n/Im0 Do\nQ\n");
+    EXPECT_EQ(testing::pageContent(objects), "q\n64 0 0 48 0 0 cm\n/Im0 Do\nQ\n");
 }
 
 TEST(VectorPictureFile, SavingDrawsAgainOrTakesTheBitmapByTheName)

@@ -97,6 +97,19 @@ TEST_F(GraphWindow, ShowingStartsTheAnimationAndEachTickShowsThePreviousValues)
     EXPECT_FALSE(isInked(form.picture(), MiddleColumn + 10, MiddleRow - 10));
 }
 
+// Each tick's point reaches the screen, not only the window's own image.
+TEST_F(GraphWindow, EveryPointReachesTheScreen)
+{
+    selectWithStartValues(QStringLiteral("Lissajou"));
+    form.showForm();
+    form.Timer1->stop(); // ticked by hand below, and painted in between
+    ASSERT_TRUE(isWhite(onScreen(form)));
+    for (int tick = 0; tick < 50; ++tick)
+        form.Timer1Timer();
+    ASSERT_FALSE(isWhite(form.picture()));
+    EXPECT_EQ(onScreen(form), shownPart(form, form.picture()));
+}
+
 TEST_P(GraphWindowSeparator, FractionalCountersUseTheUsersSeparator)
 {
     selectWithStartValues(QStringLiteral("Sinus"));

@@ -7,9 +7,13 @@
 #include "tests/support/InkComparison.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -49,11 +53,19 @@ protected:
     static std::string pointFileBytes() { return fileBytes(pointFile()); }
 };
 
+// The image fills the window but for a thin bar under it, which holds the "Live" box.
 TEST_F(PictureWindow, StartsHiddenWithAWhiteImageOfTheDesignedSize)
 {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Bild Berechnen"));
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.size(), QSize(1009, 753));
+    form.layout()->activate();
+    form.CheckBox1->parentWidget()->layout()->activate();
+    EXPECT_EQ(form.imageArea()->geometry(), QRect(0, 0, 1009, 753));
+    EXPECT_EQ(form.width(), 1009);
+    const QRect live(form.CheckBox1->mapTo(&form, QPoint()), form.CheckBox1->size());
+    EXPECT_GE(live.top(), 753);
+    EXPECT_LE(live.bottom(), form.height());
+    EXPECT_LE(form.height(), 753 + 2 * live.height()) << "a thin bar";
     EXPECT_EQ(form.picture().size(), QSize(1009, 753));
     EXPECT_TRUE(isWhite(form.picture()));
     EXPECT_EQ(form.cursor().shape(), Qt::CrossCursor);
@@ -89,6 +101,37 @@ TEST_F(PictureWindow, TheBildCommandDrawsTheDefaultLissajou)
         EXPECT_TRUE(isInked(image, MiddleColumn + v, MiddleRow + v)) << v;
     EXPECT_FALSE(isInked(image, MiddleColumn + 101, MiddleRow + 101));
     EXPECT_FALSE(isInked(image, MiddleColumn + 10, MiddleRow - 10));
+}
+
+// The window system is given the picture itself, pixel for pixel, after every "Bild": the
+// first one, and pictures drawn again while the window is open, short and long.
+TEST_F(PictureWindow, TheScreenShowsEveryPictureWhole)
+{
+    const struct
+    {
+        const char *name;
+        const char *loops;
+        const char *penWidth;
+    } cases[] = {
+        {"the first picture", "200000", "1"},
+        {"again with the window open", "300", "3"},
+        {"again, long", "2000000", "3"},
+    };
+    TForm1 &controls = *program.Form1;
+    controls.setSelectorTextWithoutChange(QStringLiteral("Lissajou"));
+    controls.Edit37->setText(QStringLiteral("2,000001"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        controls.Edit32->setText(QString::fromLatin1(c.loops));
+        controls.Edit42->setText(QString::fromLatin1(c.penWidth));
+        p.KindChanged = true;
+        controls.SpeedButton3Click();
+        ASSERT_TRUE(errorTexts().isEmpty()) << errorTexts().join(u'\n').toStdString();
+        ASSERT_EQ(form.recipe().parameters.Loops, QString::fromLatin1(c.loops).toInt());
+        const QImage still = stillPicture(form.recipe().kind, form.recipe().parameters);
+        EXPECT_EQ(form.picture(), still);
+        EXPECT_EQ(onScreen(form), shownPart(form, still));
+    }
 }
 
 TEST_F(PictureWindow, CaptionShowsTheSharedRunningValuesAndTheLastCounter)
@@ -424,6 +467,10 @@ TEST_F(LongPicture, EscapeOrClosingStopsThePictureAndKeepsWhatWasDone)
             ASSERT_LT(drawn, Loops);
             EXPECT_EQ(form.windowTitle(), caption(c.pass, counterOf(drawn - 1)));
             EXPECT_FALSE(isWhite(form.picture()));
+            if (c.staysOpen) {
+                EXPECT_EQ(onScreen(form), shownPart(form, form.picture()))
+                    << "what was drawn, on the screen";
+            }
         }
     }
 }
@@ -447,19 +494,21 @@ TEST_F(LongPicture, TheWindowsPaintMeanwhileButOnlyThePictureWindowTakesInput)
             return false;
         }
     } counter;
+    QWidget *image = form.imageArea()->widget();
     counter.seen = [&](QObject *watched) {
         if (!form.computing())
             return;
         if (watched == program.Form1.get())
             ++controlWindowPaints;
-        if (watched == &form)
+        if (watched == image)
             ++pictureWindowPaints;
     };
     program.Form1->installEventFilter(&counter);
-    form.installEventFilter(&counter);
+    image->installEventFilter(&counter);
     bool busy = false;
     QString captionMeanwhile;
-    whileComputing([] { return true; },
+    const QString computing = QString::fromUtf8(ComputingCaptionPrefix.data());
+    whileComputing([&] { return form.windowTitle().startsWith(computing); },
                    [&] {
                        busy = waitCursorShown();
                        captionMeanwhile = form.windowTitle();

@@ -48,6 +48,12 @@ TEST(EventEdge, EveryFailureBecomesOneErrorBox)
         {"C string", [] { throw "kaputt"; }, false, "Unbekannter Fehler."},
         {"object of no exception class", [] { throw NotAnException {7}; }, false,
          "Unbekannter Fehler."},
+        // A file name's control characters would reach the box raw.
+        {"a file name with control characters",
+         [] {
+             throw ProgramError("Cannot create file \"no\x1B[2J\ndir/x.png\". Permission denied");
+         },
+         false, "Cannot create file \"no\\x1B[2J\\x0Adir/x.png\". Permission denied."},
     };
     for (const EdgeCase &c : cases) {
         SCOPED_TRACE(c.name);

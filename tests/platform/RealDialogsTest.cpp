@@ -200,6 +200,45 @@ TEST_F(RealDialogs, SavingOverAFileAsksFirst)
     }
 }
 
+// The program's own question: "Ja" is yes; "Nein", Escape, and Enter, which presses "Nein",
+// are no.
+TEST_F(RealDialogs, AQuestionIsYesOnlyForJa)
+{
+    const auto click = [](QMessageBox::StandardButton button) {
+        return [button](QMessageBox &box) {
+            box.button(button)->click();
+        };
+    };
+    const auto key = [](Qt::Key pressed) {
+        return [pressed](QMessageBox &box) {
+            QTest::keyClick(&box, pressed);
+        };
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(QMessageBox &)> answer;
+        bool yes;
+    } cases[] = {
+        {"Ja", click(QMessageBox::Yes), true},
+        {"Nein", click(QMessageBox::No), false},
+        {"Escape", key(Qt::Key_Escape), false},
+        {"Enter", key(Qt::Key_Return), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const OnNextModal answering([&](QWidget &modal) {
+            auto *box = qobject_cast<QMessageBox *>(&modal);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text(), "Wirklich?");
+            EXPECT_EQ(box->icon(), QMessageBox::Question);
+            c.answer(*box);
+        });
+        EXPECT_EQ(dialogs.question(QStringLiteral("Wirklich?"), QStringLiteral("Frage")), c.yes);
+        EXPECT_TRUE(answering.happened());
+    }
+}
+
 // A dialog offered a folder opens there with an empty name field; offered a name, with it.
 TEST_F(RealDialogs, OfferedNameOrFolder)
 {
@@ -264,6 +303,10 @@ TEST_F(RealDialogs, QtsOwnTextsAreGerman)
          [&] { dialogs.messageBox(QStringLiteral("Text"), QStringLiteral("Oszibel 3.0")); },
          "Oszibel 3.0",
          {"OK"}},
+        {"question",
+         [&] { dialogs.question(QStringLiteral("Text?"), QStringLiteral("Werte speichern")); },
+         "Werte speichern",
+         {"Ja", "Nein"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,6 +357,10 @@ TEST_F(RealDialogs, DialogsOpenCentredOverTheAskingWindow)
         {"message box",
          [&] {
              dialogs.messageBox(QStringLiteral("Text"), QStringLiteral("Oszibel 3.0"));
+         }},
+        {"question",
+         [&] {
+             dialogs.question(QStringLiteral("Text?"), QStringLiteral("Werte speichern"));
          }},
     };
     for (const auto &c : cases) {

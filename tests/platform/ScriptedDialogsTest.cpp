@@ -49,6 +49,30 @@ TEST(ScriptedDialogs, DialogWithoutAnAnswerFailsTheTest)
     EXPECT_NONFATAL_FAILURE(
         EXPECT_EQ(dialogs.fileName(Dialogs::FileMode::Open, {}, {}), std::nullopt),
         "file dialog (Open) opened without a scripted answer");
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(dialogs.question(QStringLiteral("Speichern?"), {})),
+                            "A question came without a scripted answer (no): Speichern?");
+}
+
+// Questions take the queued answers in order and are recorded among the boxes.
+TEST(ScriptedDialogs, QuestionsTakeTheirAnswersInOrder)
+{
+    ScriptedDialogs dialogs;
+    QStringList told;
+    dialogs.onShow = [&](const QString &what) {
+        told.append(what);
+    };
+    dialogs.answerNo();
+    dialogs.answerYes();
+    EXPECT_FALSE(dialogs.question(QStringLiteral("Erste?"), QStringLiteral("Titel")));
+    dialogs.errorBox(QStringLiteral("Fehler"));
+    EXPECT_TRUE(dialogs.question(QStringLiteral("Zweite?"), QStringLiteral("Titel")));
+    EXPECT_EQ(dialogs.pendingAnswers(), 0U);
+    EXPECT_EQ(dialogs.boxes(),
+              (std::vector<ScriptedDialogs::Box> {
+                  {ScriptedDialogs::Box::Kind::Question, "Erste?", "Titel"},
+                  {ScriptedDialogs::Box::Kind::Error, "Fehler.", ""},
+                  {ScriptedDialogs::Box::Kind::Question, "Zweite?", "Titel"}}));
+    EXPECT_EQ(told, QStringList({"question", "error box", "question"}));
 }
 
 // A save dialog confirmed with the name of an existing file asks first, as Qt's does: "yes"

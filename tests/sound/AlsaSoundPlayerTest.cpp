@@ -108,7 +108,7 @@ TEST_F(RecordingDevice, ExactlyTheBodyReachesTheDevice)
         std::filesystem::remove(recording());
         const std::vector<std::uint8_t> body = countingBytes(c.bodySize);
         AlsaSoundPlayer player("recorder", config());
-        player.playWave(WaveBytes::programHeader(c.announced).raw(body).bytes);
+        EXPECT_TRUE(player.playWave(WaveBytes::programHeader(c.announced).raw(body).bytes));
         const std::size_t expected = std::min<std::size_t>(c.bodySize, c.announced);
         EXPECT_EQ(played(),
                   std::vector<std::uint8_t>(body.begin(),
@@ -122,42 +122,63 @@ TEST_F(RecordingDevice, AGeneratedImagePlaysItsBody)
     PointLines lines;
     const WaveImage image = generateAudio(CurveKind::Lissajou, p, lines);
     AlsaSoundPlayer player("recorder", config());
-    player.playWave(image.bytes());
+    EXPECT_TRUE(player.playWave(image.bytes()));
     const auto body = image.bytes().subspan(WaveImage::HeaderSize);
     EXPECT_EQ(played(), std::vector<std::uint8_t>(body.begin(), body.end()));
 }
 
 // A device that cannot be opened gives silence at once, also one that another program holds
-// and that a waiting open would wait for.
-TEST_F(RecordingDevice, NothingIsPlayedAndNothingFailsWithoutADevice)
+// and that a waiting open would wait for, and so does one that fails while it plays; the call
+// says that no device played the sound. A device that plays while a copy of its sound cannot
+// be kept has played it.
+TEST_F(RecordingDevice, WithoutADeviceNothingIsPlayedAndTheCallSaysSo)
 {
     const std::vector<std::uint8_t> image
         = WaveBytes::programHeader(400).raw(countingBytes(400)).bytes;
+    // A second of sound, of which the card takes a little before it fails.
+    const std::vector<std::uint8_t> second
+        = WaveBytes::programHeader(11025).raw(countingBytes(11025)).bytes;
     struct Case
     {
         const char *name;
         std::string pcmName;
         std::string configText;
+        const std::vector<std::uint8_t> &image;
+        bool played;
+        bool given; // the device was given some of the sound
     };
     PacedCard busyCard;
     busyCard.busy = true;
     busyCard.holdMilliseconds = BusyHoldMilliseconds;
+    PacedCard failingCard;
+    failingCard.failAfter = 2000;
     const Case cases[] = {
-        {"device not configured", "nosuchdevice", config()},
-        {"configuration that does not parse", "recorder", "pcm.recorder { type"},
-        {"recorder into a folder that does not exist", "recorder",
-         "pcm.recorder { type file slave.pcm { type null } file \"/nonexistent/folder/x.raw\" }"},
-        {"card held by another program", "card", testing::pacedCardConfig(recording(), busyCard)},
+        {"device not configured", "nosuchdevice", config(), image, false, false},
+        {"configuration that does not parse", "recorder", "pcm.recorder { type", image, false,
+         false},
+        {"card held by another program", "card", testing::pacedCardConfig(recording(), busyCard),
+         image, false, false},
+        {"card that fails while it plays", "card",
+         testing::pacedCardConfig(recording(), failingCard), second, false, true},
+        {"null device whose recording goes into a folder that does not exist", "recorder",
+         "pcm.recorder { type file slave.pcm { type null } file \"/nonexistent/folder/x.raw\" }",
+         image, true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        std::filesystem::remove(recording());
         AlsaSoundPlayer player(c.pcmName, c.configText);
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_NO_THROW(player.playWave(image));
+        bool played = !c.played;
+        EXPECT_NO_THROW(played = player.playWave(c.image));
+        EXPECT_EQ(played, c.played);
         EXPECT_LT(std::chrono::steady_clock::now() - start,
                   std::chrono::milliseconds(BusyHoldMilliseconds / 2))
             << "the player waited for the device";
-        EXPECT_FALSE(std::filesystem::exists(recording()));
+        EXPECT_EQ(givenSize() > 0, c.given);
+        if (c.given) {
+            EXPECT_LT(givenSize(), 11025U) << "the card took more than it could";
+        }
     }
 }
 
@@ -257,7 +278,8 @@ TEST_F(RecordingDevice, AStopEndsTheSoundAndTheCall)
         AlsaSoundPlayer player("card", testing::pacedCardConfig(recording()));
         std::stop_source stopped;
         stopped.request_stop();
-        player.playWaveUntil(minute, stopped.get_token());
+        EXPECT_TRUE(player.playWaveUntil(minute, stopped.get_token()))
+            << "the device was there, though the sound was stopped";
         EXPECT_TRUE(played().empty());
     }
 
@@ -301,8 +323,8 @@ TEST_F(RecordingDevice, AnImageNoPlayerTakesIsNotPlayed)
 {
     const std::vector<std::uint8_t> notWave = countingBytes(100);
     AlsaSoundPlayer player("recorder", config());
-    EXPECT_NO_THROW(player.playWave(notWave));
-    EXPECT_NO_THROW(player.playWave({}));
+    EXPECT_FALSE(player.playWave(notWave));
+    EXPECT_FALSE(player.playWave({}));
     EXPECT_FALSE(std::filesystem::exists(recording()));
 }
 

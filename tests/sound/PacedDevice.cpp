@@ -10,7 +10,9 @@
 // the card raises the start threshold it is given beyond what its buffer holds: it never
 // starts on its own, and a writer that waits for room waits for ever unless it starts it. With
 // `underrun` set the card says so when it has played all it was given and still runs, as a
-// card's driver does: the writer then has to start it again.
+// card's driver does: the writer then has to start it again. With `fail_after` set the card
+// fails, as one pulled out does, once it has been given that many frames: every later write is
+// an input/output error.
 //
 //   pcm_type.oszibel_paced { lib "/path/to/this/module.so" }
 //   pcm.card { type oszibel_paced file "/tmp/given.raw" events "/tmp/events.txt" }
@@ -38,6 +40,7 @@ struct Device
     std::FILE *events = nullptr;
     bool lateStart = false;
     bool reportsUnderrun = false;
+    long failAfter = -1; // frames; never when negative
     int timer = -1;
     bool running = false;
     std::chrono::steady_clock::time_point started;
@@ -150,6 +153,8 @@ snd_pcm_sframes_t transfer(snd_pcm_ioplug_t *io, const snd_pcm_channel_area_t *a
                            snd_pcm_uframes_t offset, snd_pcm_uframes_t size)
 {
     Device &d = device(io);
+    if (d.failAfter >= 0 && d.taken >= static_cast<snd_pcm_uframes_t>(d.failAfter))
+        return -EIO;
     const auto *first
         = static_cast<const char *>(areas[0].addr) + (areas[0].first + areas[0].step * offset) / 8;
     if (d.given != nullptr) {
@@ -233,6 +238,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(oszibel_paced)
     bool lateStart = false;
     bool reportsUnderrun = false;
     long hold = 0;
+    long failAfter = -1;
     snd_config_iterator_t i;
     snd_config_iterator_t next;
     snd_config_for_each(i, next, conf)
@@ -262,6 +268,8 @@ SND_PCM_PLUGIN_DEFINE_FUNC(oszibel_paced)
         }
         if (std::strcmp(key, "hold") == 0 && snd_config_get_integer(entry, &hold) >= 0)
             continue;
+        if (std::strcmp(key, "fail_after") == 0 && snd_config_get_integer(entry, &failAfter) >= 0)
+            continue;
         return -EINVAL;
     }
     if (stream != SND_PCM_STREAM_PLAYBACK)
@@ -276,6 +284,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(oszibel_paced)
     auto *d = new Device;
     d->lateStart = lateStart;
     d->reportsUnderrun = reportsUnderrun;
+    d->failAfter = failAfter;
     if (file != nullptr)
         d->given = std::fopen(file, "wb");
     if (events != nullptr)

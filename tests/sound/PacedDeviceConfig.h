@@ -22,6 +22,8 @@ struct PacedCard
     bool lateStart = false;
     // The card says when it has run dry while playing, as a card's driver does.
     bool reportsUnderrun = false;
+    // The card fails once it has been given this many frames; never when negative.
+    long failAfter = -1;
 };
 
 // The ALSA configuration of the paced test card (PacedDevice.cpp, built as the module whose
@@ -43,6 +45,8 @@ inline std::string pacedCardConfig(const std::filesystem::path &given, const Pac
         config += "    late_start true\n";
     if (card.reportsUnderrun)
         config += "    underrun true\n";
+    if (card.failAfter >= 0)
+        config += "    fail_after " + std::to_string(card.failAfter) + "\n";
     return config + "}\n";
 }
 

@@ -66,6 +66,35 @@ private:
     bool m_hadCacheHome;
 };
 
+// The program remembers a few choices in the user's configuration folder; a test's program
+// keeps them in a folder of its own, never in the user's, and starts from none.
+class ScopedConfigHome
+{
+public:
+    ScopedConfigHome()
+        : m_previous(qgetenv("XDG_CONFIG_HOME"))
+        , m_hadOne(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.path()));
+    }
+    ~ScopedConfigHome()
+    {
+        if (m_hadOne)
+            qputenv("XDG_CONFIG_HOME", m_previous);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+    ScopedConfigHome(const ScopedConfigHome &) = delete;
+    ScopedConfigHome &operator=(const ScopedConfigHome &) = delete;
+
+    QString path() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_previous;
+    bool m_hadOne;
+};
+
 struct ProgramSetup
 {
     QString decimalSeparator = QStringLiteral(",");
@@ -126,6 +155,7 @@ public:
     }
 
     std::optional<ScopedWorkingFolder> workingFolder;
+    ScopedConfigHome configHome;
     ScriptedDialogs dialogs;
     RecordingSoundPlayer player;
     SimulatedSoundStream stream;

@@ -19,7 +19,7 @@ namespace oszibel::testing {
 
 // The sound player of every test: it keeps each image it is given and whether the wait cursor
 // was up while it played. Its sounds are over at once, unless playUntilStopped() makes them
-// last like a sound of an hour.
+// last like a sound of an hour, or failAsWithoutDevice() makes them fail.
 class RecordingSoundPlayer : public SoundPlayer
 {
 public:
@@ -37,9 +37,13 @@ public:
         m_longest = longest;
     }
 
-    void playWave(std::span<const std::uint8_t> image) override { playWaveUntil(image, {}); }
+    // From now on every sound fails as on a machine without a sound device (or, with false,
+    // plays again): the image is kept all the same, and the call returns false at once.
+    void failAsWithoutDevice(bool fail = true) { m_withoutDevice = fail; }
 
-    void playWaveUntil(std::span<const std::uint8_t> image, std::stop_token stop) override
+    bool playWave(std::span<const std::uint8_t> image) override { return playWaveUntil(image, {}); }
+
+    bool playWaveUntil(std::span<const std::uint8_t> image, std::stop_token stop) override
     {
         const QCursor *cursor = QApplication::overrideCursor();
         {
@@ -47,17 +51,20 @@ public:
             played.push_back({{image.begin(), image.end()},
                               cursor != nullptr && cursor->shape() == Qt::WaitCursor});
         }
+        if (m_withoutDevice)
+            return false;
         // Told on the playing thread, once the sound has begun.
         if (onPlay)
             onPlay();
         if (!m_longest)
-            return;
+            return true;
         std::unique_lock<std::mutex> lock(m_mutex);
         m_wake.wait_for(lock, stop, *m_longest, [] { return false; });
         if (stop.stop_requested())
             ++stopped;
         else
             ++ranOut;
+        return true;
     }
 
     std::vector<Played> played;
@@ -69,6 +76,7 @@ public:
 
 private:
     std::optional<std::chrono::milliseconds> m_longest;
+    std::atomic<bool> m_withoutDevice {false};
     std::mutex m_mutex;
     std::condition_variable_any m_wake;
 };

@@ -36,6 +36,8 @@ ScriptedDialogs::~ScriptedDialogs()
         << m_progressStops.size() << " scripted stop(s) of a progress dialog never came";
     EXPECT_TRUE(m_replaceAnswers.empty())
         << m_replaceAnswers.size() << " scripted replace answer(s) were never asked for";
+    EXPECT_TRUE(m_questionAnswers.empty())
+        << m_questionAnswers.size() << " scripted answer(s) to a question were never asked for";
 }
 
 void ScriptedDialogs::clearRecords()
@@ -64,6 +66,19 @@ void ScriptedDialogs::messageBox(const QString &text, const QString &caption)
 {
     m_boxes.push_back({Box::Kind::Message, text, caption});
     tell(QStringLiteral("message box"));
+}
+
+bool ScriptedDialogs::question(const QString &text, const QString &caption)
+{
+    m_boxes.push_back({Box::Kind::Question, text, caption});
+    tell(QStringLiteral("question"));
+    if (m_questionAnswers.empty()) {
+        ADD_FAILURE() << "A question came without a scripted answer (no): " << text.toStdString();
+        return false;
+    }
+    const bool yes = m_questionAnswers.front();
+    m_questionAnswers.pop_front();
+    return yes;
 }
 
 std::optional<Color> ScriptedDialogs::chooseColor(Color initial)
@@ -161,8 +176,13 @@ std::unique_ptr<Dialogs::Progress> ScriptedDialogs::progress(const QString &text
 
 void PrintTo(const ScriptedDialogs::Box &box, std::ostream *out)
 {
-    *out << (box.kind == ScriptedDialogs::Box::Kind::Error ? "error box" : "message box") << " \""
-         << box.text.toStdString() << "\" captioned \"" << box.caption.toStdString() << '"';
+    const char *kind = "message box";
+    if (box.kind == ScriptedDialogs::Box::Kind::Error)
+        kind = "error box";
+    else if (box.kind == ScriptedDialogs::Box::Kind::Question)
+        kind = "question";
+    *out << kind << " \"" << box.text.toStdString() << "\" captioned \""
+         << box.caption.toStdString() << '"';
 }
 
 void PrintTo(const ScriptedDialogs::FileRequest &request, std::ostream *out)

@@ -25,7 +25,7 @@ class ScriptedDialogs : public Dialogs
 public:
     struct Box
     {
-        enum class Kind { Error, Message };
+        enum class Kind { Error, Message, Question };
         Kind kind;
         QString text; // as shown: an error box's text carries the added full stop
         QString caption;
@@ -60,6 +60,9 @@ public:
     // The next progress dialog's stop button is pressed when the work reports `done`; without
     // this the work runs to its end.
     void stopProgressAt(std::int64_t done) { m_progressStops.push_back(done); }
+    // The answers to the program's own questions (not the one before replacing a file).
+    void answerYes() { m_questionAnswers.push_back(true); }
+    void answerNo() { m_questionAnswers.push_back(false); }
     void replaceExistingFile() { m_replaceAnswers.push_back(true); }
     void keepExistingFile() { m_replaceAnswers.push_back(false); }
 
@@ -74,18 +77,20 @@ public:
     std::size_t pendingAnswers() const
     {
         return m_colorAnswers.size() + m_fileAnswers.size() + m_progressStops.size()
-            + m_replaceAnswers.size();
+            + m_replaceAnswers.size() + m_questionAnswers.size();
     }
 
     // Forgets what was shown (not the queued answers).
     void clearRecords();
 
-    // Told "error box", "message box", "colour dialog", "file dialog", "replace question" or
-    // "web address" whenever one opens, so that a test can put it into its own record of events.
+    // Told "error box", "message box", "question", "colour dialog", "file dialog", "replace
+    // question" or "web address" whenever one opens, so that a test can put it into its own record
+    // of events.
     std::function<void(const QString &what)> onShow;
 
     void errorBox(const QString &message) override;
     void messageBox(const QString &text, const QString &caption) override;
+    bool question(const QString &text, const QString &caption) override;
     std::optional<Color> chooseColor(Color initial) override;
     std::optional<QString> fileName(FileMode mode, const QString &filter,
                                     const QString &initialName) override;
@@ -98,6 +103,7 @@ private:
     std::deque<std::optional<Color>> m_colorAnswers;
     std::deque<std::optional<QString>> m_fileAnswers;
     std::deque<bool> m_replaceAnswers;
+    std::deque<bool> m_questionAnswers;
     std::vector<Box> m_boxes;
     std::vector<Color> m_colorDialogs;
     std::vector<FileRequest> m_fileDialogs;

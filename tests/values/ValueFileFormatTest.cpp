@@ -214,6 +214,38 @@ TEST(ValueFileFormat, TextsKeepTheFileInEighteenLines)
     }
 }
 
+// The characters a save would lose are named from all four texts in the order of the file,
+// each once; a set of texts reads back unchanged exactly when none is named.
+TEST(ValueFileFormat, NamesTheCharactersTheTextsWouldLose)
+{
+    struct Case
+    {
+        const char *name;
+        std::string kind;
+        std::string sinus;
+        std::string lissajou;
+        std::string modulierterSinus;
+        std::u32string lost;
+    };
+    const Case cases[] = {
+        {"every text fits", "Lissajou", "ä € „x“", "(c) Oszibel-Autoren", "", U""},
+        {"one comment", "Sinus", "Kreis → Ellipse", "", "", U"→"},
+        {"each comment", "Sinus", "Ω", "日", "→", U"Ω日→"},
+        {"in the order of the file, each once", "Lissajou", "Ω → Ω", "日 Ω", "→ 😀", U"Ω→日😀"},
+        {"a typed kind", "日本", "", "", "", U"日本"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ValueFileContent content = lissajouStart();
+        content.kindText = c.kind;
+        content.sinusComment = c.sinus;
+        content.lissajouComment = c.lissajou;
+        content.modulierterSinusComment = c.modulierterSinus;
+        EXPECT_EQ(unstorableCharacters(content), c.lost);
+        EXPECT_EQ(parseValueFile(formatValueFile(content, ",")) == content, c.lost.empty());
+    }
+}
+
 // ---- Reading ----
 
 TEST(ValueFileFormat, ReadsWhatTheLinesSay)

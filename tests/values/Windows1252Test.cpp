@@ -98,5 +98,40 @@ TEST(Windows1252, WhatTheCodePageLacksBecomesAQuestionMark)
     }
 }
 
+// What is lost is named before a file is written: exactly the characters that become "?",
+// each once, in the order of the text.
+TEST(Windows1252, NamesWhatWouldBecomeAQuestionMark)
+{
+    struct Case
+    {
+        const char *name;
+        std::string text;
+        std::u32string lost;
+    };
+    const Case cases[] = {
+        {"all in the code page", "Bitte auswählen: 5 € „ok“", U""},
+        {"Japanese, arrow, Greek", "日 → Ω", U"日→Ω"},
+        {"each once, in the order of the text", "Ω日Ω→日a→", U"Ω日→"},
+        {"a question mark of the text itself", "Was? 日?", U"日"},
+        {"outside the basic plane", "a😀b", U"😀"},
+        {"control characters of the unassigned bytes", "\xC2\x81\xC2\x9D", U""},
+        {"byte that starts nothing",
+         "a\xFF"
+         "b",
+         U"\uFFFD"},
+        {"encoded surrogate", "\xED\xA0\x80", U"\uFFFD"},
+        {"overlong form", "\xE0\x80\xAF", U"\uFFFD"},
+        {"empty", "", U""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Windows1252::unstorable(c.text), c.lost);
+    }
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        SCOPED_TRACE(byte);
+        EXPECT_EQ(Windows1252::unstorable(utf8Of(characterOf(byte))), U"");
+    }
+}
+
 } // namespace
 } // namespace oszibel

@@ -1,0 +1,105 @@
+#include "files/OutputFile.h"
+
+#include "files/OutputPath.h"
+#include "files/WriteAll.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace oszibel {
+
+namespace {
+
+// The descriptor's own copy, so that closing it leaves the process's descriptor open.
+int duplicate(const std::string &name, int descriptor)
+{
+    const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+    if (copy < 0)
+        throw FileCreateError(name, errno);
+    return copy;
+}
+
+// A stream the name stands for, opened, or -1 for a name that is a file to replace or make.
+int openStream(const std::string &name)
+{
+    const OutputPath output = OutputPath::of(name);
+    if (output.descriptor >= 0)
+        return duplicate(name, output.descriptor);
+    struct stat status
+    { };
+    if (::stat(output.path.c_str(), &status) != 0
+        || !(S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)))
+        return -1;
+    // Not made the controlling terminal of a program that has none.
+    const int fd = ::open(output.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw FileCreateError(name, errno);
+    return fd;
+}
+
+} // namespace
+
+OutputFile::OutputFile(const std::string &name)
+    : m_name(name)
+    , m_stream(openStream(name))
+{
+    if (m_stream < 0)
+        m_pending = std::make_unique<PendingFile>(name);
+}
+
+OutputFile::OutputFile(const std::string &name, int descriptor)
+    : m_name(name)
+    , m_stream(duplicate(name, descriptor))
+{ }
+
+OutputFile::~OutputFile()
+{
+    if (m_stream >= 0)
+        ::close(m_stream);
+}
+
+int OutputFile::descriptor() const
+{
+    return m_stream >= 0 ? m_stream : m_pending->descriptor();
+}
+
+void OutputFile::write(std::string_view bytes)
+{
+    if (m_pending) {
+        m_pending->write(bytes);
+        return;
+    }
+    if (const int error = writeAll(m_stream, bytes))
+        throw FileCreateError(m_name, error, FileCreateError::Step::Write);
+}
+
+void OutputFile::writeAt(std::uint64_t offset, std::string_view bytes)
+{
+    if (!m_pending)
+        throw FileCreateError(m_name, ESPIPE, FileCreateError::Step::Write);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::pwrite(m_pending->descriptor(), bytes.data() + done,
+                                         bytes.size() - done, static_cast<off_t>(offset + done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw FileCreateError(m_name, written < 0 ? errno : EIO, FileCreateError::Step::Write);
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+void OutputFile::commitTogether(std::span<OutputFile *const> outputs, const std::string &doneNote)
+{
+    std::vector<PendingFile *> files;
+    for (OutputFile *output : outputs) {
+        if (output->m_pending)
+            files.push_back(output->m_pending.get());
+    }
+    PendingFile::commitTogether(files, doneNote);
+}
+
+} // namespace oszibel
