@@ -135,17 +135,17 @@ TEST_F(ScreenPlacement, PictureWindowsScrollOverTheWholePicture)
     }
 }
 
-// The control window is sized anew whenever a panel is picked; one that reaches past the
-// bottom of the screen then moves up as far as it must, so that it stays whole on the screen.
-TEST_F(ScreenPlacement, ControlWindowSizedAgainStaysOnTheScreen)
+// A panel taller than the column makes the control window grow downwards; near the bottom of
+// the screen it moves up as far as it must, so that it stays whole on the screen.
+TEST_F(ScreenPlacement, ControlWindowGrowingDownStaysOnTheScreen)
 {
     QScreen *desktop = QGuiApplication::screens().constFirst();
     putControlWindowOn(desktop);
     const QRect available = desktop->availableGeometry();
-    const int pastTheBottom = available.bottom() - form.frameGeometry().height() + 20;
-    form.move(available.left() + 100, pastTheBottom);
+    const int nearTheBottom = available.bottom() - form.frameGeometry().height() - 5;
+    form.move(available.left() + 100, nearTheBottom);
     QApplication::processEvents();
-    ASSERT_FALSE(available.contains(form.frameGeometry()));
+    ASSERT_TRUE(available.contains(form.frameGeometry()));
     const int left = form.frameGeometry().left();
 
     pickSelectorItem(QStringLiteral("Anleitung"));

@@ -10,6 +10,8 @@
 #include "film/ScopeFilm.h"
 #include "scope/ScopeRound.h"
 #include "tests/film/RecordingSink.h"
+#include "tests/support/PanelStartValues.h"
+#include "values/ValueFile.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <functional>
 
 namespace oszibel {
 namespace {
@@ -78,7 +81,7 @@ protected:
 TEST_F(ScopeWindowTest, TheCommandOpensTheWindowOnceWithTheKindInItsCaption)
 {
     EXPECT_EQ(form.SpeedButton10->text(), QStringLiteral("&Oszilloskop"));
-    EXPECT_EQ(form.SpeedButton10->geometry(), QRect(0, 348, 113, 25));
+    EXPECT_EQ(form.SpeedButton10->geometry(), QRect(344, 24, 113, 33));
     pickSelectorItem(QStringLiteral("Lissajou"));
     click(form.SpeedButton10);
     EXPECT_TRUE(scope.isVisible());
@@ -143,6 +146,52 @@ TEST_F(ScopeWindowTest, TheSoundFollowsTheFieldsAsTheUserTypes)
     EXPECT_TRUE(soundsTheRound(*roundOfTheFields(CurveKind::Sinus)));
     EXPECT_EQ(errorTexts(), QStringList {"'' is not a valid floating point value."});
     EXPECT_EQ(dialogs.boxes().size(), 1u);
+}
+
+// However the fields change, the sound goes on with the set they give. "Reset" leaves the
+// selector naming no kind: the sound stays until a kind is picked, which then sounds with the
+// start values.
+TEST_F(ScopeWindowTest, PastedLoadedAndResetValuesReachTheSound)
+{
+    const QString valueFile = folderPath("werte.osz");
+    ValueFileContent loaded;
+    loaded.kindText = "Lissajou";
+    loaded.parameters = testing::panelStartValues();
+    loaded.parameters.Frequency1 = 3.0;
+    loaded.parameters.Frequency2 = 5.0;
+    WriteValueFile(valueFile.toStdString(), loaded, ",");
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        bool newSet;
+    } cases[] = {
+        {"pasted", [&] { pasteOver(form.Edit36, QStringLiteral("2")); }, true},
+        {"values loaded",
+         [&] {
+             dialogs.confirmFileName(valueFile);
+             form.SpeedButton6Click();
+         },
+         true},
+        {"reset", [&] { click(form.SpeedButton2); }, false},
+        {"the kind picked after the reset", [&] { pickSelectorItem(QStringLiteral("Lissajou")); },
+         true},
+    };
+    pickSelectorItem(QStringLiteral("Lissajou"));
+    click(form.SpeedButton10);
+    ASSERT_TRUE(playsTheNewestSet());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t generation = scope.live().generation();
+        c.change();
+        EXPECT_EQ(scope.live().generation(), generation + (c.newSet ? 1 : 0));
+        ASSERT_TRUE(playsTheNewestSet());
+        if (c.newSet) {
+            EXPECT_TRUE(soundsTheRound(*roundOfTheFields(CurveKind::Lissajou)));
+        }
+    }
+    EXPECT_EQ(form.liveSet()->parameters.Frequency2, 2.0) << "Reset's text, not the loaded 5";
+    EXPECT_TRUE(dialogs.boxes().empty());
 }
 
 // A set that converts but cannot be played is named in the window's line; the sound before it
