@@ -6,6 +6,7 @@
 #include "app/TForm3.h"
 #include "app/TForm4.h"
 #include "app/TForm5.h"
+#include "app/TForm6.h"
 
 #include <QCoreApplication>
 
@@ -13,8 +14,9 @@
 
 namespace oszibel {
 
-Program::Program(Dialogs &dialogs_, SoundPlayer &soundPlayer_, QString decimalSeparator_)
-    : CurveSession(dialogs_, soundPlayer_, std::move(decimalSeparator_))
+Program::Program(Dialogs &dialogs_, SoundPlayer &soundPlayer_, SoundStream &soundStream_,
+                 QString decimalSeparator_)
+    : CurveSession(dialogs_, soundPlayer_, soundStream_, std::move(decimalSeparator_))
 {
     // The application title is the standard error box's caption. The application's name is
     // the desktop's name for the program: Qt gives it to the window system as the windows'
@@ -30,7 +32,8 @@ Program::Program(Dialogs &dialogs_, SoundPlayer &soundPlayer_, QString decimalSe
     Form3 = std::make_unique<TForm3>(session);
     Form4 = std::make_unique<TForm4>(session);
     Form5 = std::make_unique<TForm5>(session);
-    Form1->setShownWindows({Form2.get(), Form3.get(), Form4.get(), Form5.get()});
+    Form6 = std::make_unique<TForm6>(session);
+    Form1->setShownWindows({Form2.get(), Form3.get(), Form4.get(), Form5.get(), Form6.get()});
 }
 
 Program::~Program() = default;

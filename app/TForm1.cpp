@@ -5,6 +5,7 @@
 #include "app/TForm3.h"
 #include "app/TForm4.h"
 #include "app/TForm5.h"
+#include "app/TForm6.h"
 #include "curve/CurveKind.h"
 #include "platform/qt/EventEdge.h"
 
@@ -137,8 +138,8 @@ TForm1::~TForm1()
 void TForm1::setShownWindows(const ShownWindows &windows)
 {
     m_windows = windows;
-    for (Form *window : std::initializer_list<Form *> {windows.graph, windows.audio,
-                                                       windows.picture, windows.audioExport}) {
+    for (Form *window : std::initializer_list<Form *> {
+             windows.graph, windows.audio, windows.picture, windows.audioExport, windows.scope}) {
         if (window != nullptr)
             window->setPlacementAnchor(this);
     }
@@ -257,7 +258,7 @@ void TForm1::selectorTextEdited(const QString &text)
 
 void TForm1::connectCommands()
 {
-    const std::array<std::pair<QAbstractButton *, void (TForm1::*)()>, 10> commands = {{
+    const std::array<std::pair<QAbstractButton *, void (TForm1::*)()>, 11> commands = {{
         {SpeedButton1, &TForm1::SpeedButton1Click},
         {SpeedButton2, &TForm1::SpeedButton2Click},
         {SpeedButton3, &TForm1::SpeedButton3Click},
@@ -267,6 +268,7 @@ void TForm1::connectCommands()
         {SpeedButton7, &TForm1::SpeedButton7Click},
         {SpeedButton8, &TForm1::SpeedButton8Click},
         {SpeedButton9, &TForm1::SpeedButton9Click},
+        {SpeedButton10, &TForm1::SpeedButton10Click},
         {Button1, &TForm1::Button1Click},
     }};
     for (const auto &[button, handler] : commands) {

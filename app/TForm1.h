@@ -11,11 +11,11 @@
 //   TForm1Fields.cpp    the one field handler that every row runs, known to observers by the
 //                       row's handler name ("Edit32Change"), and the helpers through which
 //                       our own code changes a field (running its handler);
-//   TForm1Commands.cpp  "Reset", RefreshParameters and the four launch commands;
+//   TForm1Commands.cpp  "Reset", RefreshParameters and the five launch commands;
 //   TForm1ValueFiles.cpp, TForm1PictureSaving.cpp  "Werte speichern"/"Werte laden" and
 //                       "Bild speichern".
 // The window computes nothing itself: the parameter set, its conversions and the curve kind
-// live in the curve library, the work in the four other windows, which Program hands it. What
+// live in the curve library, the work in the five other windows, which Program hands it. What
 // the windows share, this one included, is the CurveSession; this window keeps the selector's
 // text there up to date.
 
@@ -47,6 +47,7 @@ class TForm2;
 class TForm3;
 class TForm4;
 class TForm5;
+class TForm6;
 struct CurveParameters;
 struct Panel;
 struct PanelField;
@@ -66,6 +67,7 @@ public:
         TForm3 *audio = nullptr;
         TForm4 *picture = nullptr;
         TForm5 *audioExport = nullptr;
+        TForm6 *scope = nullptr;
     };
 
     explicit TForm1(CurveSession &session);
@@ -98,6 +100,7 @@ public:
     void SpeedButton7Click(); // "Bildgenerierung"
     void SpeedButton8Click(); // "Audio"
     void SpeedButton9Click(); // home page
+    void SpeedButton10Click(); // "Oszilloskop"
     void Button1Click(); // "Audio speichern"
 
     // "Werte laden" with a name given instead of one chosen in the dialog, as for a value file
@@ -131,6 +134,7 @@ public:
     QToolButton *SpeedButton7 = nullptr;
     QToolButton *SpeedButton8 = nullptr;
     QToolButton *SpeedButton9 = nullptr;
+    QToolButton *SpeedButton10 = nullptr;
     QPushButton *Button1 = nullptr;
     QFrame *Bevel1 = nullptr;
     QFrame *Bevel2 = nullptr;
@@ -265,7 +269,7 @@ private:
     void showParametersIn(const Panel &panel);
 
     // Commands (TForm1Commands.cpp).
-    void launch(Form &target);
+    void launch(Form &target, Form::WhenVisible whenVisible = Form::WhenVisible::WorkAgain);
     void resetRunningValues();
 
     CurveSession &session;

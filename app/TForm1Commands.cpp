@@ -1,5 +1,5 @@
 // The commands that work on the whole parameter set: "Reset", the refresh that every
-// launch and value-file command runs first, and the four launch commands.
+// launch and value-file command runs first, and the five launch commands.
 
 #include "app/TForm1.h"
 
@@ -9,6 +9,7 @@
 #include "app/TForm3.h"
 #include "app/TForm4.h"
 #include "app/TForm5.h"
+#include "app/TForm6.h"
 #include "computation/RunningValuesCaption.h"
 #include "curve/CurveKind.h"
 
@@ -68,11 +69,11 @@ void TForm1::resetRunningValues()
 
 // A window that is already open does its work again, as the user asked for it again: an open
 // picture window draws anew, an open export window saves again.
-void TForm1::launch(Form &target)
+void TForm1::launch(Form &target, Form::WhenVisible whenVisible)
 {
     RefreshParameters();
     if (passesLaunchCheck(selectorText().toStdString()))
-        target.showForm(Form::WhenVisible::WorkAgain);
+        target.showForm(whenVisible);
     else
         session.dialogs.messageBox(QString::fromUtf8(NoKindMessage.data(), NoKindMessage.size()),
                                    MessageCaption);
@@ -103,6 +104,13 @@ void TForm1::SpeedButton8Click()
 void TForm1::Button1Click()
 {
     launch(*m_windows.audioExport);
+}
+
+// The oscilloscope follows the fields by itself while it is open: a second press only brings
+// it to the front.
+void TForm1::SpeedButton10Click()
+{
+    launch(*m_windows.scope, Form::WhenVisible::OnlyRaise);
 }
 
 } // namespace oszibel

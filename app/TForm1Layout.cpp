@@ -33,10 +33,16 @@ constexpr int MemoHeight = 377;
 // a panel's width (337) for all of it but a dozen letters.
 constexpr int MinimumWidth = 380;
 
+// "Oszilloskop" came last: it stands at the top of a column of its own right of the panels, so
+// that every other control keeps its place and the window grows only in width. Below the
+// column it would make the window taller than a laptop's screen at a scale of 2.
+constexpr int SideColumnX = SharedPlaceX + SharedPlaceWidth + (SharedPlaceX - ColumnWidth);
+
 struct ButtonRow
 {
     QToolButton *TForm1::*button;
     const char *name;
+    int x;
     int y;
     int height;
     const char *caption;
@@ -44,15 +50,16 @@ struct ButtonRow
 
 // The command column's speed buttons; the home-page button's caption is its address. The
 // underlined letter of a caption (after "&") is the command's key with Alt.
-const std::array<ButtonRow, 8> SpeedButtons = {{
-    {&TForm1::SpeedButton3, "SpeedButton3", 24, 33, "&Bild"},
-    {&TForm1::SpeedButton7, "SpeedButton7", 24, 33, "Bildgenerierung"},
-    {&TForm1::SpeedButton8, "SpeedButton8", 64, 33, "&Audio"},
-    {&TForm1::SpeedButton4, "SpeedButton4", 112, 25, "&Werte speichern"},
-    {&TForm1::SpeedButton6, "SpeedButton6", 144, 25, "Werte &laden"},
-    {&TForm1::SpeedButton5, "SpeedButton5", 176, 25, "B&ild speichern"},
-    {&TForm1::SpeedButton2, "SpeedButton2", 248, 25, "&Reset"},
-    {&TForm1::SpeedButton1, "SpeedButton1", 280, 25, "E&xit"},
+const std::array<ButtonRow, 9> SpeedButtons = {{
+    {&TForm1::SpeedButton3, "SpeedButton3", 0, 24, 33, "&Bild"},
+    {&TForm1::SpeedButton7, "SpeedButton7", 0, 24, 33, "Bildgenerierung"},
+    {&TForm1::SpeedButton8, "SpeedButton8", 0, 64, 33, "&Audio"},
+    {&TForm1::SpeedButton4, "SpeedButton4", 0, 112, 25, "&Werte speichern"},
+    {&TForm1::SpeedButton6, "SpeedButton6", 0, 144, 25, "Werte &laden"},
+    {&TForm1::SpeedButton5, "SpeedButton5", 0, 176, 25, "B&ild speichern"},
+    {&TForm1::SpeedButton2, "SpeedButton2", 0, 248, 25, "&Reset"},
+    {&TForm1::SpeedButton1, "SpeedButton1", 0, 280, 25, "E&xit"},
+    {&TForm1::SpeedButton10, "SpeedButton10", SideColumnX, 24, 33, "&Oszilloskop"},
 }};
 
 struct BevelRow
@@ -135,7 +142,7 @@ void TForm1::buildTabChain()
     }
     chain.insert(chain.end(),
                  {SpeedButton3, SpeedButton7, SpeedButton8, SpeedButton4, SpeedButton6,
-                  SpeedButton5, Button1, SpeedButton2, SpeedButton1, SpeedButton9});
+                  SpeedButton5, Button1, SpeedButton2, SpeedButton1, SpeedButton9, SpeedButton10});
     for (std::size_t i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
 }
@@ -151,7 +158,7 @@ void TForm1::buildCommandColumn()
         auto *button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(row.name));
         button->setText(QString::fromUtf8(row.caption));
-        button->setGeometry(0, row.y, ColumnWidth, row.height);
+        button->setGeometry(row.x, row.y, ColumnWidth, row.height);
         // Reached with Tab, but a click leaves the focus in the field being edited.
         button->setFocusPolicy(Qt::TabFocus);
         this->*row.button = button;

@@ -5,9 +5,13 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtGermanTexts.h"
 #include "platform/sound/AlsaSoundPlayer.h"
+#include "platform/sound/AlsaSoundStream.h"
 
 #include <QApplication>
 #include <QLocale>
+
+#include <cstdlib>
+#include <string>
 
 #include <variant>
 
@@ -30,9 +34,13 @@ int main(int argc, char *argv[])
     const oszibel::QtGermanTexts germanTexts;
 
     oszibel::QtDialogs dialogs;
-    oszibel::AlsaSoundPlayer soundPlayer;
+    // OSZIBEL_ALSA_DEVICE names another ALSA device than the user's default output.
+    const char *device = std::getenv("OSZIBEL_ALSA_DEVICE");
+    const std::string pcmName = device != nullptr && *device != '\0' ? device : "default";
+    oszibel::AlsaSoundPlayer soundPlayer(pcmName);
+    oszibel::AlsaSoundStream soundStream(pcmName);
     // Field texts and captions use the user's decimal separator.
-    oszibel::Program program(dialogs, soundPlayer, QLocale::system().decimalPoint());
+    oszibel::Program program(dialogs, soundPlayer, soundStream, QLocale::system().decimalPoint());
     oszibel::openWindows(program, std::get<oszibel::WindowRequest>(request));
     return QApplication::exec();
 }

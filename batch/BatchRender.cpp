@@ -1,7 +1,6 @@
 #include "batch/BatchRender.h"
 
 #include "audio/AudioGeneration.h"
-#include "audio/ScopeWave.h"
 #include "audio/WaveStream.h"
 #include "batch/RenderProgress.h"
 #include "batch/RenderRequest.h"
@@ -21,6 +20,8 @@
 #include "picture/Canvas.h"
 #include "picturefiles/PictureFile.h"
 #include "picturefiles/VectorPicture.h"
+#include "scope/ScopeFrames.h"
+#include "scope/ScopeWave.h"
 #include "values/ValueFile.h"
 
 #include <QCoreApplication>
@@ -49,7 +50,8 @@ constexpr const char *Usage
     = "Aufruf: oszibel [Qt-Optionen] [WERTE.osz]\n"
       "       oszibel render WERTE.osz [--picture BILD] [--wave KLANG] [--points PUNKTE]\n"
       "                      [--size BREITExHÖHE] [--scope KLANG [--rate RATE] [--seconds S]]\n"
-      "                      [--video FILM [--fps N] [--style buildup|scope] [--afterglow MS]]\n"
+      "                      [--video FILM [--fps N] [--style buildup|scope] [--afterglow MS]\n"
+      "                                    [--beam PX]]\n"
       "                      [--quiet]\n"
       "       oszibel --help | --version\n";
 
@@ -83,12 +85,16 @@ constexpr const char *Help
       "                    der Reihenfolge der Rechnung, gleichmäßig über den Film\n"
       "                    verteilt; das letzte Filmbild ist das fertige Bild\n"
       "  --style scope     was ein Oszilloskop im X-Y-Betrieb zeigt, während der Klang\n"
-      "                    von --scope mit derselben --rate und --seconds spielt: eine\n"
-      "                    helle Spur in der Stiftfarbe auf Schwarz, mit dem Klang als\n"
-      "                    Tonspur (MP4 AAC, WebM Opus; GIF ohne Ton)\n"
+      "                    von --scope mit derselben --rate und --seconds spielt: der\n"
+      "                    Strahl auf dem Leuchtschirm in der Stiftfarbe (schwarzer\n"
+      "                    oder grauer Stift: grün), langsame Stellen hell, Sprünge\n"
+      "                    blass, mit dem Klang als Tonspur (MP4 AAC, WebM Opus; GIF\n"
+      "                    ohne Ton)\n"
       "  --fps N           Bilder je Sekunde, 1 bis 120 (GIF bis 100), Vorgabe 30\n"
       "  --afterglow MS    Nachleuchten der Oszilloskopspur: in MS Millisekunden\n"
       "                    verblasst sie auf 37 %, 0 bis 10000, Vorgabe 50\n"
+      "  --beam PX         Breite des Strahls in Pixeln (wo er halb so hell ist wie\n"
+      "                    in der Mitte), 0,5 bis 20, Vorgabe 1,5\n"
       "  --quiet, -q       keine Fortschrittszeile\n"
       "Mindestens eine Ausgabe ist nötig. Alle Ausgaben in Dateien werden erst unter\n"
       "ihrem Namen sichtbar, wenn alles gerechnet ist; bei einem Fehler oder Abbruch\n"
@@ -204,14 +210,12 @@ struct Plan
 };
 
 // The picture's points, computed again: the picture computation gives the same points every
-// time. Nothing is drawn or written, so a point beyond 32 bits is no error here.
+// time.
 void computePoints(const Plan &plan, const RenderRequest &request, const ComputeSharing &sharing,
-                   const std::function<void(std::int64_t x, std::int64_t y)> &see)
+                   const std::function<void(const ScopePoint &)> &see)
 {
     workOnFile(request.valueFile, [&] {
-        CurveParameters parameters = loadedParameters(plan.content);
-        computePictureDirectly(plan.kind, parameters, std::nullopt,
-                               PictureTargets {nullptr, nullptr, see}, sharing);
+        computeScopePoints(plan.kind, loadedParameters(plan.content), sharing, see);
     });
 }
 
@@ -220,9 +224,7 @@ ScopeWave::PointSource scopePoints(const Plan &plan, const RenderRequest &reques
                                    const ComputeSharing &sharing)
 {
     return [&plan, &request, &sharing](const std::function<void(const ScopePoint &)> &each) {
-        computePoints(plan, request, sharing, [&each](std::int64_t x, std::int64_t y) {
-            each({x, y});
-        });
+        computePoints(plan, request, sharing, each);
     };
 }
 
@@ -343,8 +345,7 @@ void renderPicture(const Plan &plan, const RenderRequest &request, const Compute
             const bool scope = request.scope.has_value();
             targets.point = [&scopeLargest, scope, count](std::int64_t x, std::int64_t y) {
                 if (scope)
-                    scopeLargest = std::max(
-                        {scopeLargest, ScopeWave::magnitude(x), ScopeWave::magnitude(y)});
+                    scopeLargest = std::max(scopeLargest, ScopeScale::magnitude(ScopePoint {x, y}));
                 if (count)
                     count->add();
             };
@@ -479,9 +480,9 @@ void renderFilm(const Plan &plan, const RenderRequest &request, const ComputeSha
         RenderProgress::Count *count = nullptr;
         if (progress.shown())
             count = &progress.count("Punkte", static_cast<std::uint64_t>(plan.pointCount));
-        computePoints(plan, request, sharing, [&](std::int64_t x, std::int64_t y) {
+        computePoints(plan, request, sharing, [&](const ScopePoint &point) {
             ++pointCount;
-            largest = std::max({largest, ScopeWave::magnitude(x), ScopeWave::magnitude(y)});
+            largest = std::max(largest, ScopeScale::magnitude(point));
             if (count)
                 count->add();
         });
@@ -495,6 +496,7 @@ void renderFilm(const Plan &plan, const RenderRequest &request, const ComputeSha
         look.fps = request.videoFps;
         look.rate = request.scopeRate;
         look.afterglowMilliseconds = request.afterglowMilliseconds;
+        look.beamWidth = request.beamWidth;
         look.penColor = plan.content.parameters.PenColor;
         look.frames = frames;
         std::optional<ScopeFilm> film;

@@ -1,14 +1,15 @@
 #include "batch/RenderRequest.h"
 
-#include "audio/ScopeWave.h"
 #include "files/FileIdentity.h"
 #include "film/FilmFormat.h"
 #include "film/FilmLimits.h"
+#include "scope/ScopeWave.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
@@ -35,8 +36,8 @@ constexpr std::array OutputOptions = {
 };
 
 // The options that set a value rather than name an output.
-constexpr std::array<std::string_view, 6> SettingOptions
-    = {"--size", "--rate", "--seconds", "--fps", "--style", "--afterglow"};
+constexpr std::array<std::string_view, 7> SettingOptions
+    = {"--size", "--rate", "--seconds", "--fps", "--style", "--afterglow", "--beam"};
 
 // An option is known before its value is taken: a mistyped one is reported as unknown, not as
 // one that lacks a value or that took the next option for its value.
@@ -117,18 +118,40 @@ std::optional<FilmStyle> parseStyle(std::string_view text)
     return std::nullopt;
 }
 
-// Milliseconds from 0 (no afterglow) up to the maximum, with a decimal point or comma.
-std::optional<double> parseAfterglow(std::string_view text)
+// As a German writes it: "0,5".
+std::string germanNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    std::string german(text);
+    std::replace(german.begin(), german.end(), '.', ',');
+    return german;
+}
+
+// A number from `least` to `most`, with a decimal point or comma.
+std::optional<double> parseNumberWithin(std::string_view text, double least, double most)
 {
     std::string decimal(text);
     std::replace(decimal.begin(), decimal.end(), ',', '.');
     double value = 0.0;
     const auto [end, error]
         = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
-    if (error != std::errc() || end != decimal.data() + decimal.size() || !(value >= 0.0)
-        || value > FilmTiming::MaximumAfterglowMilliseconds)
+    if (error != std::errc() || end != decimal.data() + decimal.size() || !(value >= least)
+        || value > most)
         return std::nullopt;
     return value;
+}
+
+// Milliseconds from 0 (no afterglow) up to the maximum.
+std::optional<double> parseAfterglow(std::string_view text)
+{
+    return parseNumberWithin(text, 0.0, BeamLook::MaximumAfterglowMilliseconds);
+}
+
+// The beam's width in pixels.
+std::optional<double> parseBeam(std::string_view text)
+{
+    return parseNumberWithin(text, BeamLook::MinimumWidth, BeamLook::MaximumWidth);
 }
 
 // The film's own options, given at most once each.
@@ -137,10 +160,11 @@ struct FilmOptions
     bool fps = false;
     bool style = false;
     bool afterglow = false;
+    bool beam = false;
 };
 
-// Reads --fps, --style or --afterglow into the request; false when the option is none of
-// them. A value that makes no sense leaves its message in error.
+// Reads --fps, --style, --afterglow or --beam into the request; false when the option is none
+// of them. A value that makes no sense leaves its message in error.
 bool parseFilmOption(std::string_view name, std::string_view value, RenderRequest &request,
                      FilmOptions &given, std::optional<UsageError> &error)
 {
@@ -177,11 +201,23 @@ bool parseFilmOption(std::string_view name, std::string_view value, RenderReques
         if (!afterglow) {
             error = UsageError {
                 "Ungültiges Nachleuchten: " + std::string(value) + " (erlaubt 0 bis "
-                + std::to_string(FilmTiming::MaximumAfterglowMilliseconds) + " Millisekunden)"};
+                + std::to_string(BeamLook::MaximumAfterglowMilliseconds) + " Millisekunden)"};
             return true;
         }
         request.afterglowMilliseconds = *afterglow;
         once(given.afterglow);
+        return true;
+    }
+    if (name == "--beam") {
+        const auto beam = parseBeam(value);
+        if (!beam) {
+            error = UsageError {"Ungültige Strahlbreite: " + std::string(value) + " (erlaubt "
+                                + germanNumber(BeamLook::MinimumWidth) + " bis "
+                                + germanNumber(BeamLook::MaximumWidth) + " Pixel)"};
+            return true;
+        }
+        request.beamWidth = *beam;
+        once(given.beam);
         return true;
     }
     return false;
@@ -191,8 +227,9 @@ bool parseFilmOption(std::string_view name, std::string_view value, RenderReques
 std::optional<UsageError> checkFilm(const RenderRequest &request, const FilmOptions &given)
 {
     if (!request.video) {
-        if (given.fps || given.style || given.afterglow)
-            return UsageError {"--fps, --style und --afterglow gelten nur zusammen mit --video"};
+        if (given.fps || given.style || given.afterglow || given.beam)
+            return UsageError {
+                "--fps, --style, --afterglow und --beam gelten nur zusammen mit --video"};
         return std::nullopt;
     }
     const auto format = filmFormatFor(*request.video);
@@ -201,6 +238,8 @@ std::optional<UsageError> checkFilm(const RenderRequest &request, const FilmOpti
                            + " (erlaubt .gif, .mp4 oder .webm)"};
     if (given.afterglow && request.videoStyle != FilmStyle::Scope)
         return UsageError {"--afterglow gilt nur für --style scope"};
+    if (given.beam && request.videoStyle != FilmStyle::Scope)
+        return UsageError {"--beam gilt nur für --style scope"};
     // Refused before anything is computed: a film that players cannot open or that would not
     // fit the memory.
     if (const auto refusal = FilmLimits::refusal(*format, request.width, request.height,

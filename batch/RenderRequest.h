@@ -3,6 +3,7 @@
 #include "files/FileIdentity.h"
 #include "film/FilmTiming.h"
 #include "picture/PictureSize.h"
+#include "scope/BeamScreen.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,8 +19,8 @@ enum class FilmStyle { BuildUp, Scope };
 
 // "oszibel render WERTE.osz [--picture BILD] [--wave KLANG] [--points PUNKTE]
 // [--size BREITExHÖHE] [--scope KLANG [--rate RATE] [--seconds S]] [--video FILM [--fps N]
-// [--style buildup|scope] [--afterglow MS]]": what the picture window, the export window and
-// the picture window's point file would give for the parameter set of a value file, the
+// [--style buildup|scope] [--afterglow MS] [--beam PX]]": what the picture window, the export
+// window and the picture window's point file would give for the parameter set of a value file, the
 // picture's points as a sound for an oscilloscope, and a film of either.
 struct RenderRequest
 {
@@ -37,7 +38,8 @@ struct RenderRequest
     std::optional<std::string> video;
     FilmStyle videoStyle = FilmStyle::BuildUp;
     int videoFps = FilmTiming::DefaultFps;
-    double afterglowMilliseconds = FilmTiming::DefaultAfterglowMilliseconds;
+    double afterglowMilliseconds = BeamLook::DefaultAfterglowMilliseconds;
+    double beamWidth = BeamLook::DefaultWidth; // pixels
     // The line of progress on a terminal; --quiet turns it off.
     bool showProgress = true;
 };

@@ -18,9 +18,6 @@ public:
     static constexpr double DefaultSeconds = 10.0;
     static constexpr int MaximumSeconds = 3600;
     static constexpr std::int64_t MaximumFrames = 1'000'000;
-    // The oscilloscope film's afterglow, the time in which its trace fades to 1/e.
-    static constexpr double DefaultAfterglowMilliseconds = 50.0;
-    static constexpr int MaximumAfterglowMilliseconds = 10000;
 
     // fps times seconds, rounded up to a whole frame but ignoring a millionth of one, so that
     // decimal seconds that binary cannot hold exactly (0.1 s at 30 per second) give their

@@ -17,6 +17,7 @@ using oszibel::testing::ProgramFixture;
 using oszibel::testing::ProgramSetup;
 using oszibel::testing::RecordingSoundPlayer;
 using oszibel::testing::ScriptedDialogs;
+using oszibel::testing::SimulatedSoundStream;
 
 // The control window as the tests build it, without the handler log, which would grow with
 // every iteration; the measured paths open no dialog and play no sound.
@@ -33,8 +34,9 @@ void BM_ProgramStart(benchmark::State &state)
 {
     ScriptedDialogs dialogs;
     RecordingSoundPlayer player;
+    SimulatedSoundStream stream;
     for (auto _ : state) {
-        Program program(dialogs, player, QStringLiteral(","));
+        Program program(dialogs, player, stream, QStringLiteral(","));
         benchmark::DoNotOptimize(program.parameters);
     }
 }

@@ -9,6 +9,7 @@
 #include "app/TForm1.h"
 #include "app/TForm3.h"
 #include "platform/qt/Dialogs.h"
+#include "platform/sound/ClockSoundStream.h"
 #include "platform/sound/SoundPlayer.h"
 
 #include <QApplication>
@@ -98,7 +99,8 @@ int main(int argc, char *argv[])
 
     ReportingDialogs dialogs;
     SilentPlayer player;
-    Program program(dialogs, player, QStringLiteral(","));
+    ClockSoundStream stream;
+    Program program(dialogs, player, stream, QStringLiteral(","));
     TForm1 &form = *program.Form1;
     form.show();
     // Lines: a recording of the drawing would keep a point for every one of them.

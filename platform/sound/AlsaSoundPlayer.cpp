@@ -1,5 +1,6 @@
 #include "platform/sound/AlsaSoundPlayer.h"
 
+#include "platform/sound/AlsaPcm.h"
 #include "platform/sound/WaveLayout.h"
 
 #include <alsa/asoundlib.h>
@@ -16,37 +17,6 @@ namespace {
 
 // Half a second of buffer: enough to ride over a busy moment of the machine.
 constexpr unsigned int LatencyMicroseconds = 500000;
-
-// ALSA reports a missing card on stderr on its own; the program has nothing to tell there.
-void ignoreAlsaMessage(const char *, int, const char *, int, const char *, ...) { }
-
-struct ConfigDeleter
-{
-    void operator()(snd_config_t *config) const { snd_config_delete(config); }
-};
-using ConfigPointer = std::unique_ptr<snd_config_t, ConfigDeleter>;
-
-struct PcmCloser
-{
-    void operator()(snd_pcm_t *pcm) const { snd_pcm_close(pcm); }
-};
-using PcmPointer = std::unique_ptr<snd_pcm_t, PcmCloser>;
-
-ConfigPointer loadConfig(const std::string &text)
-{
-    snd_config_t *top = nullptr;
-    if (snd_config_top(&top) < 0)
-        return nullptr;
-    ConfigPointer config(top);
-    snd_input_t *input = nullptr;
-    if (snd_input_buffer_open(&input, text.data(), static_cast<ssize_t>(text.size())) < 0)
-        return nullptr;
-    const int loaded = snd_config_load(config.get(), input);
-    snd_input_close(input);
-    if (loaded < 0)
-        return nullptr;
-    return config;
-}
 
 snd_pcm_format_t sampleFormat(const WaveLayout &layout)
 {
@@ -121,7 +91,7 @@ AlsaSoundPlayer::AlsaSoundPlayer(std::string pcmName, std::string configText)
     : m_pcmName(std::move(pcmName))
     , m_configText(std::move(configText))
 {
-    snd_lib_error_set_handler(ignoreAlsaMessage);
+    silenceAlsaMessages();
 }
 
 bool AlsaSoundPlayer::playWave(std::span<const std::uint8_t> image)
@@ -134,23 +104,10 @@ bool AlsaSoundPlayer::playWaveUntil(std::span<const std::uint8_t> image, std::st
     const std::optional<WaveLayout> layout = WaveLayout::read(image);
     if (!layout)
         return false;
-    ConfigPointer config;
-    if (!m_configText.empty()) {
-        config = loadConfig(m_configText);
-        if (!config)
-            return false;
-    }
-    // A blocking open of a sound card that another program holds waits until that program
-    // lets go, and the whole program with it. Opened without waiting, a busy card means
-    // silence at once, as a missing one does.
-    snd_pcm_t *opened = nullptr;
-    const int openResult = config
-        ? snd_pcm_open_lconf(&opened, m_pcmName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK,
-                             config.get())
-        : snd_pcm_open(&opened, m_pcmName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
-    if (openResult < 0)
+    // A busy card means silence at once, as a missing one does.
+    const AlsaPcm pcm = openAlsaPlayback(m_pcmName, m_configText);
+    if (!pcm)
         return false;
-    PcmPointer pcm(opened);
     // From here on a write waits for room in the device's buffer.
     if (snd_pcm_nonblock(pcm.get(), 0) < 0)
         return false;

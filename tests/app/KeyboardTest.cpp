@@ -61,6 +61,7 @@ TEST_F(KeyboardTest, AltAndTheUnderlinedLetterRunTheCommand)
         {"Alt+L", form.SpeedButton6, {"file dialog"}},
         {"Alt+I", form.SpeedButton5, {"file dialog", "file dialog"}},
         {"Alt+U", form.Button1, {"message box"}},
+        {"Alt+O", form.SpeedButton10, {"message box"}},
         {"Alt+R", form.SpeedButton2, {"Edit2Change", "Edit37Change"}}, // texts that differ
         {"Alt+X", form.SpeedButton1, {}}, // last: it closes the window
     };
@@ -117,7 +118,7 @@ TEST_F(KeyboardTest, TabGoesThroughTheShownFieldsAndTheCommands)
 {
     const QStringList commands
         = {"SpeedButton3", "SpeedButton8", "SpeedButton4", "SpeedButton6", "SpeedButton5",
-           "Button1",      "SpeedButton2", "SpeedButton1", "SpeedButton9"};
+           "Button1",      "SpeedButton2", "SpeedButton1", "SpeedButton9", "SpeedButton10"};
     const struct
     {
         const char *item;

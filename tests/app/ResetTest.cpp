@@ -100,7 +100,7 @@ TEST_F(ResetTest, RestoresTextsBoxesAndTheSelector)
     EXPECT_EQ(form.selectorText(), QStringLiteral("Bitte auswählen:"));
     EXPECT_FALSE(form.GroupBox1->isVisible());
     EXPECT_FALSE(form.Memo1->isVisible());
-    EXPECT_EQ(form.size(), QSize(380, 345));
+    EXPECT_EQ(form.size(), QSize(457, 345));
     EXPECT_EQ(dialogs.colorDialogs().size(), 2U) << "no dialog during the reset";
 }
 

@@ -35,12 +35,13 @@ TEST_F(SelectorTest, PickingAnItemShowsItsControlAndSizesTheWindow)
         QString shown;
         QSize client;
     } steps[] = {
-        // As tall as the column or the shown control, as wide as the caption needs.
-        {"Lissajou", "GroupBox1", {380, 353}},
-        {"Sinus", "GroupBox2", {380, 345}}, // the column is taller than the panel
-        {"Anleitung", "Memo1", {380, 377}},
-        {"modulierter Sinus", "GroupBox3", {380, 345}},
-        {"Sinus", "GroupBox2", {380, 345}}, // the same item again
+        // As tall as the column or the shown control; as wide as the column of "Oszilloskop"
+        // right of the panels.
+        {"Lissajou", "GroupBox1", {457, 353}},
+        {"Sinus", "GroupBox2", {457, 345}}, // the column is taller than the panel
+        {"Anleitung", "Memo1", {457, 377}},
+        {"modulierter Sinus", "GroupBox3", {457, 345}},
+        {"Sinus", "GroupBox2", {457, 345}}, // the same item again
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.item.toStdString());

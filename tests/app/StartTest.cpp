@@ -38,7 +38,7 @@ TEST_F(StartTest, OnlyTheControlWindowIsShownWithNoPanel)
     EXPECT_FALSE(form.GroupBox2->isVisible());
     EXPECT_FALSE(form.GroupBox3->isVisible());
     // Only the command column, in a window wide enough for its caption.
-    EXPECT_EQ(form.size(), QSize(380, 345));
+    EXPECT_EQ(form.size(), QSize(457, 345));
 }
 
 // No field text reaches the parameter set at start: only the creation handlers write it.
@@ -88,6 +88,7 @@ TEST_F(StartTest, CommandColumnAndSharedPlaceGeometry)
         {"SpeedButton2", form.SpeedButton2, {0, 248, 113, 25}, "&Reset"},
         {"SpeedButton1", form.SpeedButton1, {0, 280, 113, 25}, "E&xit"},
         {"SpeedButton9", form.SpeedButton9, {0, 320, 113, 25}, {}},
+        {"SpeedButton10", form.SpeedButton10, {344, 24, 113, 33}, "&Oszilloskop"},
         {"Memo1", form.Memo1, {120, 0, 217, 377}, {}},
         {"GroupBox1", form.GroupBox1, {120, 0, 217, 353}, "Lissajou Eingaben"},
         {"GroupBox2", form.GroupBox2, {120, 0, 217, 257}, "Sinus Eingaben"},

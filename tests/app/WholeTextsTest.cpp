@@ -7,6 +7,7 @@
 #include "app/TForm3.h"
 #include "app/TForm4.h"
 #include "app/TForm5.h"
+#include "app/TForm6.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -152,10 +153,9 @@ TEST_F(WholeTexts, SecondaryWindows)
         const char *name;
         QWidget *window;
     } windows[] = {
-        {"graph", program.Form2.get()},
-        {"audio", program.Form3.get()},
-        {"picture", program.Form4.get()},
-        {"audio export", program.Form5.get()},
+        {"graph", program.Form2.get()},        {"audio", program.Form3.get()},
+        {"picture", program.Form4.get()},      {"audio export", program.Form5.get()},
+        {"oscilloscope", program.Form6.get()},
     };
     for (const auto &w : windows) {
         SCOPED_TRACE(w.name);

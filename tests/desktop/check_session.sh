@@ -4,15 +4,16 @@
 # window manager (Openbox on a private Xvfb), in an English session, at Qt's scale factors 1
 # and 2, and checks with the X tools what the user would see: the windows' class, by which task
 # bars group them under the desktop entry; the save dialog in German; the control window with
-# the instructions, its tallest, whole on the screen; and the picture window, larger than the
-# screen, opened whole on it with its title bar. A missing tool skips the check
-# (status 77, which ctest shows as skipped).
+# the instructions, its tallest, whole on the screen; the picture window, larger than the
+# screen, opened whole on it with its title bar; and the oscilloscope, whose screen shows the
+# figure's lit trace (there is no sound card: the picture runs on the clock) until Escape
+# closes it. A missing tool skips the check (status 77, which ctest shows as skipped).
 set -eu
 program=$1
 width=1366
 height=768
 
-for tool in Xvfb openbox xdotool xprop xwininfo; do
+for tool in Xvfb openbox xdotool xprop xwininfo xwd ffmpeg od; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIP: $tool is not installed, so the desktop session is not checked (scripts/setup.sh installs it)"
         exit 77
@@ -136,6 +137,28 @@ for scale in 1 2; do
         fail "scale $scale: Alt+B opened no picture window"
     else
         on_screen "scale $scale: picture window" "$picture"
+    fi
+
+    # The oscilloscope with its key: the beam draws the figure (the panel's first values give a
+    # diagonal line), and Escape closes the window.
+    xdotool windowactivate --sync "$control"
+    xdotool key alt+o
+    scope=$(find_window '^Oszilloskop – Lissajou$')
+    if [ -z "$scope" ]; then
+        fail "scale $scale: Alt+O opened no oscilloscope window"
+    else
+        on_screen "scale $scale: oscilloscope" "$scope"
+        sleep 1
+        # Pixels that the trace lights on the screen, the top four fifths of the window (below
+        # are the controls), from a screenshot of it.
+        xwd -silent -id "$scope" >"$work/scope.xwd"
+        lit=$(ffmpeg -loglevel error -i "$work/scope.xwd" -vf 'crop=iw:ih*4/5:0:0,format=gray' \
+                -f rawvideo - \
+            | od -An -v -tu1 | tr -s ' ' '\n' | awk '$1 > 96 { n++ } END { print n + 0 }')
+        [ "$lit" -ge 300 ] || fail "scale $scale: the oscilloscope shows no lit trace ($lit pixels)"
+        xdotool windowactivate --sync "$scope"
+        xdotool key Escape
+        wait_gone '^Oszilloskop'
     fi
 
     kill "$program_pid"

@@ -411,7 +411,7 @@ TEST_F(FilmRender, TheHelpNamesBothStyles)
     ASSERT_TRUE(process.waitForFinished(60'000));
     const QString help = QString::fromUtf8(process.readAllStandardOutput());
     for (const char *text : {"--video FILM", "--style buildup", "--style scope", "--fps N",
-                             "--afterglow MS", "weiße Pixelreihe"})
+                             "--afterglow MS", "--beam PX", "weiße Pixelreihe"})
         EXPECT_TRUE(help.contains(QString::fromUtf8(text))) << text;
 }
 

@@ -23,6 +23,7 @@ TEST(FilmRequest, TheFilmsOptions)
         FilmStyle style;
         int fps;
         double afterglow;
+        double beam;
         std::optional<double> seconds;
         std::uint32_t rate;
     } cases[] = {
@@ -31,14 +32,16 @@ TEST(FilmRequest, TheFilmsOptions)
          FilmStyle::BuildUp,
          30,
          50.0,
+         1.5,
          std::nullopt,
          48000},
         {"every option",
          {"--video", "f.webm", "--fps", "120", "--style", "scope", "--seconds", "3600", "--rate",
-          "8000", "--afterglow", "0"},
+          "8000", "--afterglow", "0", "--beam", "20"},
          FilmStyle::Scope,
          120,
          0.0,
+         20.0,
          3600.0,
          8000},
         {"the build-up named",
@@ -46,13 +49,16 @@ TEST(FilmRequest, TheFilmsOptions)
          FilmStyle::BuildUp,
          1,
          50.0,
+         1.5,
          std::nullopt,
          48000},
         {"a German decimal comma",
-         {"--video", "f.mp4", "--style", "scope", "--afterglow", "12,5", "--seconds", "0,5"},
+         {"--video", "f.mp4", "--style", "scope", "--afterglow", "12,5", "--seconds", "0,5",
+          "--beam=0,5"},
          FilmStyle::Scope,
          30,
          12.5,
+         0.5,
          0.5,
          48000},
         {"a GIF at 100 per second",
@@ -60,6 +66,7 @@ TEST(FilmRequest, TheFilmsOptions)
          FilmStyle::BuildUp,
          100,
          50.0,
+         1.5,
          std::nullopt,
          48000},
         {"the scope sound's seconds and rate also time the film",
@@ -68,6 +75,7 @@ TEST(FilmRequest, TheFilmsOptions)
          FilmStyle::Scope,
          30,
          50.0,
+         1.5,
          2.0,
          44100},
     };
@@ -81,6 +89,7 @@ TEST(FilmRequest, TheFilmsOptions)
         EXPECT_EQ(render.videoStyle, c.style);
         EXPECT_EQ(render.videoFps, c.fps);
         EXPECT_EQ(render.afterglowMilliseconds, c.afterglow);
+        EXPECT_EQ(render.beamWidth, c.beam);
         EXPECT_EQ(render.scopeSeconds, c.seconds);
         EXPECT_EQ(render.scopeRate, c.rate);
     }
@@ -137,12 +146,24 @@ TEST(FilmRequest, RefusedBeforeAnythingIsComputed)
         {"afterglow of a build-up",
          {"--video", "f.mp4", "--afterglow", "20"},
          "--afterglow gilt nur für --style scope"},
+        {"a beam too thin",
+         {"--video", "f.mp4", "--style", "scope", "--beam", "0,4"},
+         "Ungültige Strahlbreite: 0,4 (erlaubt 0,5 bis 20 Pixel)"},
+        {"a beam too wide",
+         {"--video", "f.mp4", "--style", "scope", "--beam", "20.5"},
+         "Ungültige Strahlbreite: 20.5 (erlaubt 0,5 bis 20 Pixel)"},
+        {"beam twice",
+         {"--video", "f.mp4", "--style", "scope", "--beam", "2", "--beam", "2"},
+         "Die Option --beam ist doppelt angegeben"},
+        {"the beam of a build-up",
+         {"--video", "f.mp4", "--beam", "2"},
+         "--beam gilt nur für --style scope"},
         {"a rate for a build-up",
          {"--video", "f.mp4", "--rate", "8000"},
          "--rate gilt für Filme nur mit --style scope"},
         {"film options without a film",
          {"--picture", "b.png", "--fps", "25"},
-         "--fps, --style und --afterglow gelten nur zusammen mit --video"},
+         "--fps, --style, --afterglow und --beam gelten nur zusammen mit --video"},
         {"seconds without a sound or film",
          {"--picture", "b.png", "--seconds", "2"},
          "--rate und --seconds gelten nur zusammen mit --scope oder --video"},

@@ -1,11 +1,13 @@
 #include "film/ScopeFilm.h"
 
+#include "film/FilmTiming.h"
 #include "tests/film/RecordingSink.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace oszibel {
@@ -30,26 +32,6 @@ ScopeFilmSettings settings(std::int64_t frames, double afterglow = 50.0, int fps
     return s;
 }
 
-struct Brightest
-{
-    int column = -1;
-    int row = -1;
-    int red = 0;
-};
-
-Brightest brightestOf(const QImage &frame)
-{
-    Brightest found;
-    for (int y = 0; y < frame.height(); ++y) {
-        for (int x = 0; x < frame.width(); ++x) {
-            const int red = qRed(frame.pixel(x, y));
-            if (red > found.red)
-                found = {x, y, red};
-        }
-    }
-    return found;
-}
-
 TEST(ScopeFilm, TheSoundGoesOnWholeAndEachFramesSoundBeforeItsPicture)
 {
     RecordingSink sink;
@@ -69,51 +51,8 @@ TEST(ScopeFilm, TheSoundGoesOnWholeAndEachFramesSoundBeforeItsPicture)
     EXPECT_EQ(sink.samplesBeforeFrame, (std::vector<std::size_t> {267, 534, 800, 1000, 1000}));
 }
 
-TEST(ScopeFilm, LeftDeflectsToTheRightAndRightUpwards)
-{
-    const struct
-    {
-        const char *name;
-        std::int16_t left, right;
-        int column, row;
-    } cases[] = {
-        {"silence in the centre", 0, 0, 50, 40},
-        {"half left to the right: 19.75 pixels", 16384, 0, 70, 40},
-        {"half right upwards", 0, 16384, 50, 20},
-        {"both negative: left and down", -16384, -16384, 30, 60},
-        {"full scale stays on the picture", 32767, -32000, 89, 79},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        RecordingSink sink;
-        ScopeFilm film(sink, Width, Height, settings(1));
-        film.addSample(c.left, c.right);
-        film.finish();
-        ASSERT_EQ(sink.frames.size(), 1u);
-        const Brightest spot = brightestOf(sink.frames[0]);
-        EXPECT_EQ(spot.column, c.column);
-        EXPECT_EQ(spot.row, c.row);
-    }
-}
-
-TEST(ScopeFilm, ALineBetweenTwoRowsLightsBothByHalf)
-{
-    // 415 steps upwards are 0.5003 pixels: the line runs between rows 39 and 40.
-    RecordingSink sink;
-    ScopeFilm film(sink, Width, Height, settings(1));
-    film.addSample(-16384, 415);
-    film.addSample(16384, 415);
-    film.finish();
-    const QImage &frame = sink.frames.at(0);
-    for (int x = 35; x <= 65; ++x) {
-        SCOPED_TRACE("column " + std::to_string(x));
-        EXPECT_NEAR(qRed(frame.pixel(x, 39)), 128, 2);
-        EXPECT_NEAR(qRed(frame.pixel(x, 40)), 127, 2);
-        EXPECT_EQ(frame.pixel(x, 38), qRgb(0, 0, 0));
-        EXPECT_EQ(frame.pixel(x, 41), qRgb(0, 0, 0));
-    }
-}
-
+// A dot at the start, then nothing: each frame shows its light faded by the sound's time since
+// the first frame, exp(-time / afterglow), through the screen's brightness curve.
 TEST(ScopeFilm, WhatIsOlderFadesWithTheAfterglow)
 {
     const struct
@@ -130,44 +69,31 @@ TEST(ScopeFilm, WhatIsOlderFadesWithTheAfterglow)
         SCOPED_TRACE(c.name);
         RecordingSink sink;
         ScopeFilm film(sink, Width, Height, settings(5, c.afterglow, c.fps));
-        film.addSample(0, 0); // one dot at the start, then nothing
+        for (int i = 0; i < 10; ++i)
+            film.addSample(0, 0);
         film.finish();
         ASSERT_EQ(sink.frames.size(), 5u);
-        const double decay = c.afterglow > 0 ? std::exp(-1000.0 / c.fps / c.afterglow) : 0.0;
-        EXPECT_DOUBLE_EQ(ScopeFilm::decayPerFrame(c.fps, c.afterglow), decay);
+        BeamScreen screen(Width, Height, 8000, BeamLook {BeamLook::DefaultWidth, c.afterglow, Red});
+        for (int i = 0; i < 10; ++i)
+            screen.addFrame({0, 0});
+        const double light = screen.lightAt(50, 40);
         for (std::size_t j = 0; j < sink.frames.size(); ++j) {
             SCOPED_TRACE("frame " + std::to_string(j));
-            const double expected = 255.0 * std::pow(decay, static_cast<double>(j));
+            // Frame j is shown when its sound has played, frame 0 at the end of its own.
+            const auto frame = static_cast<std::int64_t>(j);
+            const double seconds
+                = static_cast<double>(FilmTiming::firstSoundFrameOf(frame + 1, c.fps, 8000)
+                                      - FilmTiming::firstSoundFrameOf(1, c.fps, 8000))
+                / 8000.0;
+            const double kept = c.afterglow > 0.0 ? std::exp(-seconds * 1000.0 / c.afterglow)
+                                                  : (j == 0 ? 1.0 : 0.0);
+            const double expected = 255.0 * (1.0 - std::exp(-light * kept));
             EXPECT_NEAR(qRed(sink.frames[j].pixel(50, 40)), expected, 1.0);
         }
     }
 }
 
-TEST(ScopeFilm, TheTraceIsThePensColourAtFullBrightness)
-{
-    const struct
-    {
-        const char *name;
-        Color pen;
-        QRgb trace;
-    } cases[] = {
-        {"red stays red", 0x000000FF, qRgb(255, 0, 0)},
-        {"navy becomes blue", 0x00800000, qRgb(0, 0, 255)},
-        {"the hue is kept", 0x00204080, qRgb(255, 128, 64)},
-        {"black gives white", ColorBlack, qRgb(255, 255, 255)},
-        {"grey gives white", 0x00808080, qRgb(255, 255, 255)},
-        {"no pen colour gives white", ColorNone, qRgb(255, 255, 255)},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ScopeFilm::traceColor(c.pen), c.trace);
-        const std::vector<QRgb> shades = ScopeFilm::palette(c.pen).colors();
-        ASSERT_EQ(shades.size(), 256u) << "every step of brightness a colour of its own";
-        EXPECT_EQ(shades.front(), qRgb(0, 0, 0));
-        EXPECT_EQ(shades.back(), c.trace);
-    }
-}
-
+// A GIF takes exactly the palette's colours.
 TEST(ScopeFilm, EveryPixelIsAColourOfThePalette)
 {
     RecordingSink sink;
@@ -187,7 +113,7 @@ TEST(ScopeFilm, EveryPixelIsAColourOfThePalette)
     }
     for (QRgb colour : used)
         EXPECT_TRUE(palette.count(colour)) << std::hex << colour;
-    EXPECT_GT(used.size(), 20u) << "an antialiased trace has many shades";
+    EXPECT_GT(used.size(), 20u) << "the glow has many shades";
 }
 
 } // namespace

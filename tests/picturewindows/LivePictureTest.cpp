@@ -256,7 +256,7 @@ TEST_F(LivePicture, TheBoxIsRememberedBetweenRuns)
         SCOPED_TRACE(live ? "on" : "off");
         if (window.CheckBox1->isChecked() != live)
             QTest::mouseClick(window.CheckBox1, Qt::LeftButton);
-        const Program next(dialogs, player, QStringLiteral(","));
+        const Program next(dialogs, player, stream, QStringLiteral(","));
         EXPECT_EQ(next.Form4->CheckBox1->isChecked(), live);
     }
     EXPECT_TRUE(QFile::exists(configHome.path() + QStringLiteral("/oszibel/oszibel.conf")));

@@ -22,8 +22,10 @@
 namespace oszibel {
 namespace {
 
+using testing::CardEvents;
 using testing::countingBytes;
 using testing::PacedCard;
+using testing::readCardEvents;
 using testing::WaveBytes;
 
 using Clock = std::chrono::steady_clock;
@@ -198,33 +200,6 @@ std::vector<std::uint8_t> soundOf(std::size_t samples)
 std::vector<std::uint8_t> bodyOf(const std::vector<std::uint8_t> &image)
 {
     return {image.begin() + WaveImage::HeaderSize, image.end()};
-}
-
-// What the paced card noted: when it started and when it fell silent, with the frames it had
-// played by then.
-struct CardEvents
-{
-    std::optional<Clock::time_point> started;
-    std::optional<Clock::time_point> stopped;
-    std::size_t playedFrames = 0;
-};
-
-CardEvents readCardEvents(const std::filesystem::path &file)
-{
-    CardEvents events;
-    std::ifstream in(file);
-    std::string kind;
-    long long nanoseconds = 0;
-    while (in >> kind >> nanoseconds) {
-        const Clock::time_point at {std::chrono::nanoseconds(nanoseconds)};
-        if (kind == "start") {
-            events.started = at;
-        } else if (kind == "stop") {
-            events.stopped = at;
-            in >> events.playedFrames;
-        }
-    }
-    return events;
 }
 
 // A sound playing on a thread of its own, as the audio window plays it.

@@ -8,9 +8,11 @@
 // moment on the steady clock (nanoseconds) and, for a stop, the frames played until then:
 // a test in the same process tells from it when the card fell silent. With `late_start` set
 // the card raises the start threshold it is given beyond what its buffer holds: it never
-// starts on its own, and a writer that waits for room waits for ever unless it starts it.
-// With `fail_after` set the card fails, as one pulled out does, once it has been given that
-// many frames: every later write is an input/output error.
+// starts on its own, and a writer that waits for room waits for ever unless it starts it. With
+// `underrun` set the card says so when it has played all it was given and still runs, as a
+// card's driver does: the writer then has to start it again. With `fail_after` set the card
+// fails, as one pulled out does, once it has been given that many frames: every later write is
+// an input/output error.
 //
 //   pcm_type.oszibel_paced { lib "/path/to/this/module.so" }
 //   pcm.card { type oszibel_paced file "/tmp/given.raw" events "/tmp/events.txt" }
@@ -37,6 +39,7 @@ struct Device
     std::FILE *given = nullptr;
     std::FILE *events = nullptr;
     bool lateStart = false;
+    bool reportsUnderrun = false;
     long failAfter = -1; // frames; never when negative
     int timer = -1;
     bool running = false;
@@ -53,16 +56,21 @@ Device &device(snd_pcm_ioplug_t *io)
 
 // Whole periods since the start, never more than were handed over: the card has played up to
 // its last interrupt.
-snd_pcm_uframes_t played(const Device &d)
+// Whole periods since the start.
+snd_pcm_uframes_t periodsDue(const Device &d)
 {
-    if (!d.running)
-        return d.playedBeforeStop;
     const auto elapsed = std::chrono::steady_clock::now() - d.started;
     const auto frames = static_cast<snd_pcm_uframes_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()
         * static_cast<std::int64_t>(d.io.rate) / 1000000);
-    const snd_pcm_uframes_t periods = frames / d.io.period_size;
-    return std::min(d.taken, periods * d.io.period_size);
+    return frames / d.io.period_size * d.io.period_size;
+}
+
+snd_pcm_uframes_t played(const Device &d)
+{
+    if (!d.running)
+        return d.playedBeforeStop;
+    return std::min(d.taken, periodsDue(d));
 }
 
 void armTimer(Device &d, bool on)
@@ -122,9 +130,12 @@ int swParams(snd_pcm_ioplug_t *io, snd_pcm_sw_params_t *params)
     return snd_pcm_sw_params_set_start_threshold(io->pcm, params, io->buffer_size + 1);
 }
 
+// Preparing a card that ran dry stops it, as a driver does; it starts again when asked.
 int prepare(snd_pcm_ioplug_t *io)
 {
     Device &d = device(io);
+    d.running = false;
+    armTimer(d, false);
     d.taken = 0;
     d.playedBeforeStop = 0;
     return 0;
@@ -132,7 +143,10 @@ int prepare(snd_pcm_ioplug_t *io)
 
 snd_pcm_sframes_t pointer(snd_pcm_ioplug_t *io)
 {
-    return static_cast<snd_pcm_sframes_t>(played(device(io)) % io->buffer_size);
+    const Device &d = device(io);
+    if (d.reportsUnderrun && d.running && periodsDue(d) > d.taken)
+        return -EPIPE;
+    return static_cast<snd_pcm_sframes_t>(played(d) % io->buffer_size);
 }
 
 snd_pcm_sframes_t transfer(snd_pcm_ioplug_t *io, const snd_pcm_channel_area_t *areas,
@@ -222,6 +236,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(oszibel_paced)
     const char *events = nullptr;
     bool busy = false;
     bool lateStart = false;
+    bool reportsUnderrun = false;
     long hold = 0;
     long failAfter = -1;
     snd_config_iterator_t i;
@@ -241,6 +256,10 @@ SND_PCM_PLUGIN_DEFINE_FUNC(oszibel_paced)
             continue;
         if (std::strcmp(key, "late_start") == 0) {
             lateStart = snd_config_get_bool(entry) > 0;
+            continue;
+        }
+        if (std::strcmp(key, "underrun") == 0) {
+            reportsUnderrun = snd_config_get_bool(entry) > 0;
             continue;
         }
         if (std::strcmp(key, "busy") == 0) {
@@ -264,6 +283,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(oszibel_paced)
 
     auto *d = new Device;
     d->lateStart = lateStart;
+    d->reportsUnderrun = reportsUnderrun;
     d->failAfter = failAfter;
     if (file != nullptr)
         d->given = std::fopen(file, "wb");

@@ -20,7 +20,7 @@ namespace oszibel::testing {
 ProgramFixture::ProgramFixture(const ProgramSetup &setup)
     : workingFolder(setup.ownWorkingFolder ? std::make_optional<ScopedWorkingFolder>()
                                            : std::nullopt)
-    , program(dialogs, player, setup.decimalSeparator)
+    , program(dialogs, player, stream, setup.decimalSeparator)
     , form(*program.Form1)
     , p(program.parameters)
 {

@@ -6,6 +6,7 @@
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SimulatedSoundStream.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -104,7 +105,8 @@ struct ProgramSetup
     bool ownWorkingFolder = true;
 };
 
-// A whole fresh program with scripted dialogs and the recording sound player. The log
+// A whole fresh program with scripted dialogs, the recording sound player and the simulated
+// sound stream. The log
 // receives, in order, every field handler as it starts and every dialog as it opens.
 class ProgramFixture
 {
@@ -156,6 +158,7 @@ public:
     ScopedConfigHome configHome;
     ScriptedDialogs dialogs;
     RecordingSoundPlayer player;
+    SimulatedSoundStream stream;
     Program program;
     TForm1 &form;
     CurveParameters &p;

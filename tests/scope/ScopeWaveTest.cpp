@@ -1,4 +1,4 @@
-#include "audio/ScopeWave.h"
+#include "scope/ScopeWave.h"
 
 #include "audio/WaveSizeError.h"
 
@@ -19,7 +19,7 @@ std::uint64_t largestOf(const std::vector<ScopePoint> &points)
 {
     std::uint64_t largest = 0;
     for (const ScopePoint &p : points)
-        largest = std::max({largest, ScopeWave::magnitude(p.x), ScopeWave::magnitude(p.y)});
+        largest = std::max({largest, ScopeScale::magnitude(p.x), ScopeScale::magnitude(p.y)});
     return largest;
 }
 
@@ -156,8 +156,8 @@ TEST(ScopeWave, OneFactorScalesTheLargestCoordinateToNinetyPercentAndTurnsYUp)
             SCOPED_TRACE(i);
             EXPECT_EQ(sampleAt(bytes, i, 0), c.expected[i].left);
             EXPECT_EQ(sampleAt(bytes, i, 1), c.expected[i].right);
-            EXPECT_EQ(wave.left(c.points[i]), c.expected[i].left);
-            EXPECT_EQ(wave.right(c.points[i]), c.expected[i].right);
+            EXPECT_EQ(wave.scale().left(c.points[i]), c.expected[i].left);
+            EXPECT_EQ(wave.scale().right(c.points[i]), c.expected[i].right);
         }
     }
 }
@@ -211,8 +211,8 @@ TEST(ScopeWave, LongRepeatsAreWrittenWholeAcrossPieces)
     for (const std::uint64_t i : {std::uint64_t {0}, std::uint64_t {16383}, std::uint64_t {16384},
                                   std::uint64_t {16385}, frames - 1}) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(sampleAt(bytes, i, 0), wave.left(points[i % 5]));
-        EXPECT_EQ(sampleAt(bytes, i, 1), wave.right(points[i % 5]));
+        EXPECT_EQ(sampleAt(bytes, i, 0), wave.scale().left(points[i % 5]));
+        EXPECT_EQ(sampleAt(bytes, i, 1), wave.scale().right(points[i % 5]));
     }
 }
 
@@ -248,7 +248,8 @@ TEST(ScopeWave, RoundsAreKeptOrAskedForAgain)
         const ScopeWave wave = waveOf(points, 48000, c.frames);
         for (std::uint64_t i = 0; i < c.frames; ++i) {
             const ScopePoint &p = points[i % Points];
-            if (sampleAt(bytes, i, 0) != wave.left(p) || sampleAt(bytes, i, 1) != wave.right(p)) {
+            if (sampleAt(bytes, i, 0) != wave.scale().left(p)
+                || sampleAt(bytes, i, 1) != wave.scale().right(p)) {
                 ADD_FAILURE() << "frame " << i << " is not point " << i % Points;
                 break;
             }

@@ -1,4 +1,4 @@
-#include "audio/ScopeWave.h"
+#include "scope/ScopeWave.h"
 
 #include "audio/WaveSizeError.h"
 #include "curve/Errors.h"
@@ -67,25 +67,17 @@ std::uint64_t ScopeWave::fileSizeFor(std::uint64_t frames)
     return HeaderSize + frames * BytesPerFrame;
 }
 
-std::uint64_t ScopeWave::magnitude(std::int64_t value)
-{
-    const auto bits = static_cast<std::uint64_t>(value);
-    return value < 0 ? 0 - bits : bits;
-}
-
 ScopeWave::ScopeWave(std::uint64_t points, std::uint32_t rate, std::uint64_t frames,
                      std::uint64_t largest)
     : m_points(points)
     , m_rate(rate)
     , m_frames(points == 0 ? 0 : frames)
+    , m_scale(largest)
 {
     if (rate < MinimumRate || rate > MaximumRate)
         throw ProgramError("Die Abtastrate muss zwischen " + std::to_string(MinimumRate) + " und "
                            + std::to_string(MaximumRate) + " liegen");
     fileSizeFor(m_frames);
-    // All at 0: every sample is 0, whatever the factor.
-    if (largest > 0)
-        m_scale = Peak / static_cast<double>(largest);
 }
 
 std::array<std::uint8_t, ScopeWave::HeaderSize> ScopeWave::header() const
@@ -107,24 +99,6 @@ std::array<std::uint8_t, ScopeWave::HeaderSize> ScopeWave::header() const
     field.tag("data");
     field.u32(dataSize); // frames * 4
     return bytes;
-}
-
-std::int16_t ScopeWave::sample(std::int64_t value) const
-{
-    // The largest value lands on Peak itself; rounding cannot carry anything past it by more
-    // than a step, and Peak lies far below full scale.
-    const auto scaled = std::llround(static_cast<double>(value) * m_scale);
-    return static_cast<std::int16_t>(std::clamp<long long>(scaled, -Peak, Peak));
-}
-
-std::int16_t ScopeWave::left(const ScopePoint &point) const
-{
-    return sample(point.x);
-}
-
-std::int16_t ScopeWave::right(const ScopePoint &point) const
-{
-    return static_cast<std::int16_t>(-sample(point.y));
 }
 
 void ScopeWave::writeTo(const std::function<void(std::string_view)> &write,
@@ -159,9 +133,10 @@ void ScopeWave::writeTo(const std::function<void(std::string_view)> &write,
             // The last round stops wherever the frames run out.
             if (written == m_frames)
                 return;
+            const ScopeFrame frame = m_scale.frameOf(point);
             FieldWriter field(block.data() + filled);
-            field.u16(static_cast<std::uint16_t>(left(point)));
-            field.u16(static_cast<std::uint16_t>(right(point)));
+            field.u16(static_cast<std::uint16_t>(frame.left));
+            field.u16(static_cast<std::uint16_t>(frame.right));
             filled += BytesPerFrame;
             ++written;
             if (filled == block.size())

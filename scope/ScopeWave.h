@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scope/ScopeFrames.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -9,21 +11,8 @@
 
 namespace oszibel {
 
-// A point of a curve as the picture computes it, before any mapping to pixels.
-struct ScopePoint
-{
-    std::int64_t x = 0;
-    std::int64_t y = 0;
-};
-
 // The curve as a sound for an oscilloscope in X-Y mode: a standard stereo 16-bit PCM WAVE file
-// (44-byte header, 16-byte format chunk) with one frame per point, left = x and right = -y.
-// The picture draws positive y downwards and an oscilloscope draws it upwards, so the sign
-// turns the figure the right way up.
-//
-// Both channels share one factor, which keeps the figure's proportions: the largest |x| or
-// |y| of the curve becomes Peak, 90 % of full scale, and nothing clips. A curve that stays at
-// 0 gives silence.
+// (44-byte header, 16-byte format chunk) with one frame per point, made by ScopeScale.
 //
 // The points are played in order, over and over, until the frames are filled; the last round
 // may stop anywhere in the sequence (frame i is point i mod the number of points).
@@ -40,8 +29,6 @@ public:
     static constexpr std::uint16_t Channels = 2;
     static constexpr std::uint16_t BitsPerSample = 16;
     static constexpr std::size_t HeaderSize = 44;
-    static constexpr std::int32_t FullScale = 32767;
-    static constexpr std::int32_t Peak = 29490; // round(0.9 * FullScale)
     static constexpr std::uint32_t BytesPerFrame = Channels * BitsPerSample / 8;
     // The largest file the 32-bit RIFF size describes: RIFF size = file size - 8.
     static constexpr std::uint64_t MaxFileSize = 0xFFFFFFFFull + 8;
@@ -59,9 +46,6 @@ public:
     // the RIFF header can describe.
     static std::uint64_t fileSizeFor(std::uint64_t frames);
 
-    // |value| as the scale compares it, for the most negative value too.
-    static std::uint64_t magnitude(std::int64_t value);
-
     // A wave of `frames` frames made of `points` points, whose largest |x| or |y| is largest.
     // The rate must lie within MinimumRate and MaximumRate. Throws WaveSizeError for too many
     // frames.
@@ -71,9 +55,8 @@ public:
     std::uint64_t fileSize() const { return fileSizeFor(m_frames); }
     std::array<std::uint8_t, HeaderSize> header() const;
 
-    // The two samples of a point's frame.
-    std::int16_t left(const ScopePoint &point) const;
-    std::int16_t right(const ScopePoint &point) const;
+    // How the points become frames.
+    const ScopeScale &scale() const { return m_scale; }
 
     // Hands each point, in order, to the function it is given.
     using PointSource = std::function<void(const std::function<void(const ScopePoint &)> &)>;
@@ -87,12 +70,10 @@ public:
                  std::size_t keptRoundBytes = KeptRoundBytes) const;
 
 private:
-    std::int16_t sample(std::int64_t value) const;
-
     std::uint64_t m_points;
     std::uint32_t m_rate;
     std::uint64_t m_frames;
-    double m_scale = 0.0;
+    ScopeScale m_scale;
 };
 
 } // namespace oszibel
