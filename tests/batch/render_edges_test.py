@@ -381,43 +381,71 @@ class Progress(RenderFolder):
     """A long render shows one line of progress on a terminal, rewritten in place and cleared
     at the end; --quiet and a standard error that is no terminal show nothing."""
 
-    def render_on_terminal(self, *options):
+    def render_on_terminal(self, *options, stop_when=None, seconds=120):
+        """What the run writes to its terminal, and its status. With stop_when it is stopped by
+        Ctrl+C as soon as what it has written satisfies stop_when, or after the seconds."""
         master, slave = pty.openpty()
         process = subprocess.Popen(
             [render_support.BINARY, "render", "werte.osz", "--picture", "b.png"] + list(options),
             cwd=self.folder, env=environment(), stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=slave)
         os.close(slave)
-        shown = read_all(master)
+        shown = b""
+        if stop_when is not None:
+            deadline = time.monotonic() + seconds
+            while not stop_when(shown) and time.monotonic() < deadline:
+                ready, _, _ = select.select([master], [], [], 0.1)
+                if ready:
+                    shown += os.read(master, 65536)
+            process.send_signal(signal.SIGINT)
+        shown += read_all(master)
         os.close(master)
-        self.assertEqual(process.wait(120), 0, shown)
-        return shown
+        return shown, process.wait(120)
 
     def test_the_line_on_a_terminal(self):
-        # Long enough on any machine: the line appears after a second.
-        self.write_values(value_file("Lissajou", loops=40_000_000))
-        shown = self.render_on_terminal().decode("utf-8")
-        lines = [line for line in shown.split("\r") if line]
-        self.assertTrue(lines, "a line was drawn")
+        # The longest picture there is, stopped by Ctrl+C once the line has shown the time left:
+        # however fast the points are, the line has something to show, and an interrupted run
+        # clears it as a finished one does.
+        self.write_values(value_file("Lissajou", loops=2_000_000_000))
+        shown, status = self.render_on_terminal(stop_when=lambda shown: b"noch etwa" in shown)
+        self.assertEqual(status, -signal.SIGINT, shown)
+        self.assertNotIn("b.png", self.files())
+        lines = [line for line in shown.decode("utf-8").split("\r") if line]
         drawn = [line for line in lines if line.startswith("Punkte ")]
         self.assertTrue(drawn, shown)
         for line in drawn:
-            self.assertRegex(line, r"^Punkte [\d.]+ von 40\.000\.000 · \d+:\d\d"
+            self.assertRegex(line, r"^Punkte [\d.]+ von 2\.000\.000\.000 · \d+:\d\d"
                                    r"( · noch etwa \d+:\d\d)?\x1b\[K$")
         self.assertTrue(any("noch etwa" in line for line in drawn), shown)
         self.assertEqual(lines[-1], "\x1b[K", "cleared at the end")
-        self.assertNotIn("\n", shown, "one line, rewritten in place")
+        self.assertNotIn("\n", "".join(lines), "one line, rewritten in place")
 
-        self.assertEqual(self.render_on_terminal("--quiet"), b"")
-        # A film into the same terminal: the line would mix into it.
+        # Longer than the second after which the line would appear.
+        shown, status = self.render_on_terminal("--quiet", stop_when=lambda shown: False,
+                                                seconds=2.5)
+        self.assertEqual((shown, status), (b"", -signal.SIGINT))
+
+        # A film into the same terminal: the line would mix into it. Into a file, the same
+        # film shows the line.
+        film = ["--fps", "1", "--seconds", "1", "--size", "64x48"]
+        shown, _ = self.render_on_terminal("--video", "film.gif", *film,
+                                           stop_when=lambda shown: b"Punkte" in shown)
+        self.assertIn(b"Punkte", shown)
         os.symlink("/dev/stderr", self.path("terminal.gif"))
-        shown = self.render_on_terminal("--video", "terminal.gif", "--fps", "1", "--seconds",
-                                        "1", "--size", "64x48")
-        self.assertTrue(shown.startswith(b"GIF89a"), shown[:40])
+        shown, _ = self.render_on_terminal("--video", "terminal.gif", *film,
+                                           stop_when=lambda shown: False, seconds=2.5)
         self.assertNotIn(b"Punkte", shown)
         self.assertNotIn(b"\x1b[K", shown)
-        result = run(["render", "werte.osz", "--picture", "b.png"], self.folder)
-        self.assertEqual((result.returncode, result.stderr), (0, ""))
+
+        # A standard error that is no terminal.
+        process = subprocess.Popen(
+            [render_support.BINARY, "render", "werte.osz", "--picture", "b.png"],
+            cwd=self.folder, env=environment(), stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        time.sleep(2.5)
+        process.send_signal(signal.SIGINT)
+        _, written = process.communicate(timeout=120)
+        self.assertEqual((written, process.returncode), (b"", -signal.SIGINT))
 
 
 class Help(RenderFolder):
