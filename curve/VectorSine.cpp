@@ -9,10 +9,11 @@
 #include <cstring>
 
 // glibc's vector math library, by the names of the x86-64 vector function ABI: four doubles in
-// a ymm register, for processors with AVX2.
+// a ymm register, for processors with AVX2. Declared for that target, as the library built
+// them, so that a compiler passes the registers as they expect.
 extern "C" {
-__m256d _ZGVdN4v_sin(__m256d);
-__m256d _ZGVdN4v_cos(__m256d);
+__attribute__((target("avx2,fma"))) __m256d _ZGVdN4v_sin(__m256d);
+__attribute__((target("avx2,fma"))) __m256d _ZGVdN4v_cos(__m256d);
 }
 
 namespace oszibel {
