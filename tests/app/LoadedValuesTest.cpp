@@ -2,11 +2,11 @@
 // picture's points are those of "oszibel render FILE --points", and saving right after loading
 // writes the file's values again.
 #include "tests/support/ProgramFixture.h"
+#include "tests/support/ScriptRun.h"
 
 #include "values/ValueFile.h"
 
 #include <QGroupBox>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -17,18 +17,11 @@ namespace {
 
 using testing::ProgramFixture;
 
-// The real program, as a script runs it: no display, no Qt platform chosen.
 std::string renderedPoints(const QString &valueFile, const QString &pointFile)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(OSZIBEL_BINARY),
-                  {QStringLiteral("render"), valueFile, QStringLiteral("--points"), pointFile});
-    EXPECT_TRUE(process.waitForFinished(120'000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const testing::ScriptRun run = testing::runAsScript(
+        {QStringLiteral("render"), valueFile, QStringLiteral("--points"), pointFile}, {}, 120'000);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     return ProgramFixture::fileBytes(pointFile);
 }
 

@@ -3,11 +3,11 @@
 #include "curve/Errors.h"
 #include "film/FilmEncoder.h"
 #include "tests/support/FilmReader.h"
+#include "tests/support/ScriptRun.h"
 #include "values/ValueFile.h"
 
 #include <QDir>
 #include <QJsonArray>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -22,6 +22,8 @@ namespace {
 
 using testing::decodeFilm;
 using testing::probeFilm;
+using testing::runAsScript;
+using testing::ScriptRun;
 
 constexpr unsigned BuildUp = FilmLimits::BuildUpBytesPerPixel;
 constexpr unsigned Scope = FilmLimits::ScopeBytesPerPixel;
@@ -124,27 +126,6 @@ TEST(FilmLimits, TheEncoderRefusesWhatTheLimitsRefuse)
     ::close(sink);
 }
 
-struct ProcessResult
-{
-    int exitCode = -1;
-    QString standardError;
-};
-
-ProcessResult render(const QStringList &arguments, const QString &folder)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(OSZIBEL_BINARY), QStringList {"render", "werte.osz"} + arguments);
-    if (!process.waitForFinished(600'000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
 ValueFileContent smallFigure()
 {
     ValueFileContent content;
@@ -190,10 +171,11 @@ TEST(FilmLimits, FilmsAtTheLimitsOpenAndFilmsBeyondThemAreRefused)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const ProcessResult run = render(
-            QStringList {"--video", c.film, "--size", c.size, "--fps", "1", "--seconds", "1"}
-                + c.options,
-            folder.path());
+        const ScriptRun run
+            = runAsScript(QStringList {"render", "werte.osz", "--video", c.film, "--size", c.size,
+                                       "--fps", "1", "--seconds", "1"}
+                              + c.options,
+                          folder.path(), 600'000);
         const QString path = folder.filePath(c.film);
         if (!c.accepted) {
             EXPECT_EQ(run.exitCode, 2);

@@ -2,6 +2,7 @@
 #include "curve/CurveKind.h"
 #include "picture/Canvas.h"
 #include "tests/support/FilmReader.h"
+#include "tests/support/ScriptRun.h"
 #include "values/ValueFile.h"
 
 #include <QDir>
@@ -25,29 +26,8 @@ using testing::decodeFilm;
 using testing::differingPixels;
 using testing::probeFilm;
 using testing::psnr;
-
-struct ProcessResult
-{
-    int exitCode = -1;
-    QString standardError;
-};
-
-// The program as a script runs it: no display, no Qt platform chosen.
-ProcessResult runProgram(const QStringList &arguments, const QString &workingDirectory)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(OSZIBEL_BINARY),
-                  QStringList {QStringLiteral("render")} + arguments);
-    if (!process.waitForFinished(300'000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
-}
+using testing::runAsScript;
+using testing::ScriptRun;
 
 // A Lissajous figure that does not close within the film, so that every frame adds pixels.
 ValueFileContent wanderingFigure()
@@ -82,9 +62,11 @@ protected:
     std::string path(const char *name) const { return folder.filePath(name).toStdString(); }
     QStringList namesInFolder() const { return QDir(folder.path()).entryList(QDir::Files); }
 
-    ProcessResult render(const QStringList &arguments) const
+    ScriptRun render(const QStringList &arguments) const
     {
-        return runProgram(QStringList {QStringLiteral("werte.osz")} + arguments, folder.path());
+        return runAsScript(QStringList {QStringLiteral("render"), QStringLiteral("werte.osz")}
+                               + arguments,
+                           folder.path());
     }
 
     QTemporaryDir folder;
@@ -215,7 +197,7 @@ TEST_F(FilmRender, FilmsAsFfprobeReadsThem)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const ProcessResult run = render(c.arguments);
+        const ScriptRun run = render(c.arguments);
         ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
         EXPECT_TRUE(run.standardError.isEmpty()) << run.standardError.toStdString();
         const auto probe = probeFilm(folder.filePath(c.arguments[1]));
@@ -251,8 +233,8 @@ TEST_F(FilmRender, GifFramesAreThePictureUpToTheirPoints)
     constexpr int Width = 141;
     constexpr int Height = 101;
     constexpr int Frames = 25; // 2.5 s at 10 per second
-    const ProcessResult run = render({"--video", "aufbau.gif", "--picture", "bild.png", "--fps",
-                                      "10", "--seconds", "2,5", "--size", "141x101"});
+    const ScriptRun run = render({"--video", "aufbau.gif", "--picture", "bild.png", "--fps", "10",
+                                  "--seconds", "2,5", "--size", "141x101"});
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     const DecodedFilm film = decodeFilm(path("aufbau.gif"));
     ASSERT_EQ(film.frames.size(), static_cast<std::size_t>(Frames));
@@ -279,7 +261,7 @@ TEST_F(FilmRender, Mp4AndWebmEndOnThePicture)
     } cases[] = {{"MP4", "aufbau.mp4", 35.0}, {"WebM", "aufbau.webm", 38.0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const ProcessResult run = render(
+        const ScriptRun run = render(
             {"--video", c.film, "--picture", "bild.png", "--seconds", "1", "--size", "240x180"});
         ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
         const DecodedFilm film = decodeFilm(path(c.film));
@@ -349,8 +331,8 @@ TEST_F(FilmRender, TheScopeFilmsSoundIsTheScopeSound)
     } cases[] = {{"AAC in MP4", "oszi.mp4", 34.0}, {"Opus in WebM", "oszi.webm", 35.0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const ProcessResult run = render({"--scope", "oszi.wav", "--video", c.film, "--style",
-                                          "scope", "--seconds", "1", "--size", "65x49"});
+        const ScriptRun run = render({"--scope", "oszi.wav", "--video", c.film, "--style", "scope",
+                                      "--seconds", "1", "--size", "65x49"});
         ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
         const std::vector<float> wave = waveSamples(path("oszi.wav"));
         ASSERT_EQ(wave.size(), 2u * 48000u) << "1 s at 48000 per second, more than the points";
@@ -395,7 +377,8 @@ TEST_F(FilmRender, AFailedFilmLeavesNoFileAndNamesItsCause)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const ProcessResult run = runProgram(c.arguments, folder.path());
+        const ScriptRun run
+            = runAsScript(QStringList {QStringLiteral("render")} + c.arguments, folder.path());
         EXPECT_EQ(run.exitCode, c.status);
         EXPECT_TRUE(run.standardError.startsWith(QString::fromUtf8(c.message)))
             << run.standardError.toStdString();
