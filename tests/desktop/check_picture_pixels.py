@@ -84,12 +84,23 @@ class Session:
                               text=True, timeout=30).stdout.strip()
 
     def run_program(self, values):
-        with open(os.path.join(self.work, "program.log"), "a") as log:
-            self.program = subprocess.Popen([self.binary, values], env=self.env,
-                                            stdout=log, stderr=log)
-        self.processes.append(self.program)
-        # A sanitizer build on a busy machine can take many seconds to map its first window.
-        self.control = self.find("^Oszibel ", timeout=60, process=self.program)
+        # A program that ends before its first window is started once more: under ctest's load
+        # with other X servers starting and ending, a program twice aborted at its start (once
+        # saying that it could not connect to its display). What it said is printed either
+        # way; a program that ends early twice fails the check.
+        for attempt in (1, 2):
+            with open(os.path.join(self.work, "program.log"), "a") as log:
+                self.program = subprocess.Popen([self.binary, values], env=self.env,
+                                                stdout=log, stderr=log)
+            self.processes.append(self.program)
+            try:
+                # A sanitizer build on a busy machine can take many seconds to map its window.
+                self.control = self.find("^Oszibel ", timeout=60, process=self.program)
+                return
+            except Failure as failure:
+                if attempt == 2 or self.program.poll() is None:
+                    raise
+                print(f"again: {failure}")
 
     def end_program(self):
         self.program.terminate()
@@ -102,8 +113,10 @@ class Session:
             if found:
                 return found[0]
             if process is not None and process.poll() is not None:
+                with open(os.path.join(self.work, "program.log"), errors="replace") as log:
+                    said = log.read()[-2000:]
                 raise Failure(f"the program ended with status {process.returncode} before "
-                              f"showing {name!r}; see {self.work}/program.log")
+                              f"showing {name!r}, having said:\n{said}")
             time.sleep(0.05)
         raise Failure(f"no window named {name!r}")
 
