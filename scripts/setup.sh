@@ -13,7 +13,7 @@ packages=(
     desktop-file-utils appstream shared-mime-info man-db groff-base
     lintian dpkg-dev fakeroot file
     qt6-translations-l10n
-    xvfb openbox xdotool x11-utils imagemagick
+    xvfb openbox xdotool x11-utils x11-apps imagemagick
 )
 
 missing=()
