@@ -1,6 +1,7 @@
 #include "computation/PointFileWriter.h"
 
 #include "files/InOutError.h"
+#include "files/WriteAll.h"
 
 #include <cerrno>
 #include <charconv>
@@ -61,17 +62,9 @@ void PointFileWriter::writeLine(std::int64_t value)
 
 void PointFileWriter::writeBuffer()
 {
-    std::size_t written = 0;
-    while (written < m_used) {
-        const ssize_t n = ::write(m_fd, m_buffer.get() + written, m_used - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int reason = errno;
-            discard();
-            throw InOutError::fromErrno(reason);
-        }
-        written += static_cast<std::size_t>(n);
+    if (const int reason = writeAll(m_fd, {m_buffer.get(), m_used})) {
+        discard();
+        throw InOutError::fromErrno(reason);
     }
     m_used = 0;
 }
