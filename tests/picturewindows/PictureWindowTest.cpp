@@ -4,6 +4,7 @@
 #include "computation/RunningValuesCaption.h"
 #include "curve/CounterLoop.h"
 #include "curve/Errors.h"
+#include "tests/support/FilmReader.h"
 #include "tests/support/InkComparison.h"
 #include "tests/support/PanelStartValues.h"
 
@@ -536,8 +537,9 @@ TEST_F(LongPicture, TheWindowsPaintMeanwhileButOnlyThePictureWindowTakesInput)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// A picture stopped while drawing is saved as far as it came: the vector file, drawn again from
-// what the picture was made with, holds what the window shows and not the whole curve.
+// A picture stopped while drawing is saved as far as it came: a vector file, drawn again from
+// what the picture was made with, holds what the window shows and not the whole curve; a film
+// builds up to it and ends on it. Each file is read back by a program that is not ours.
 TEST_F(LongPicture, AStoppedPictureIsSavedAsFarAsItCame)
 {
     selectLongPicture();
@@ -547,13 +549,45 @@ TEST_F(LongPicture, AStoppedPictureIsSavedAsFarAsItCame)
     form.showForm();
     ASSERT_TRUE(acted());
     ASSERT_LT(form.recipe().pointsDrawn, Loops);
+    const QImage shown = form.picture().convertToFormat(QImage::Format_RGB32);
+    ASSERT_NE(differingPixels(shown, stillPicture(form.recipe().kind, form.recipe().parameters)), 0)
+        << "a picture stopped this early must differ from the whole one";
 
-    dialogs.cancelFileName(); // the graph window's picture
-    dialogs.confirmFileName(folderPath("bild.svg"));
-    program.Form1->SpeedButton5Click();
-    ASSERT_TRUE(errorTexts().isEmpty()) << errorTexts().join(u'\n').toStdString();
-    const QByteArray svg = QByteArray::fromStdString(fileBytes(folderPath("bild.svg")));
-    expectSameInk(form.picture(), renderSvg(svg, form.picture().size()));
+    const struct
+    {
+        const char *name;
+        std::function<QImage(const QString &file)> readBack;
+        bool samePixels; // a renderer of lines may smooth their edges by a pixel, a film not
+    } cases[] = {
+        {"bild.svg",
+         [](const QString &file) {
+             return renderSvg(QByteArray::fromStdString(fileBytes(file)), {1009, 753});
+         },
+         false},
+        {"bild.pdf", renderPdf, false},
+        {"bild.gif",
+         [](const QString &file) {
+             const DecodedFilm film
+                 = decodeFilm(file.toStdString(), [](int frame) { return frame == 299; });
+             EXPECT_EQ(film.frameCount, 300) << "10 s at 30 frames a second";
+             return film.frames.empty() ? QImage() : film.frames.back();
+         },
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.cancelFileName(); // the graph window's picture
+        dialogs.confirmFileName(folderPath(c.name));
+        program.Form1->SpeedButton5Click();
+        ASSERT_TRUE(errorTexts().isEmpty()) << errorTexts().join(u'\n').toStdString();
+        const QImage saved = c.readBack(folderPath(c.name));
+        ASSERT_EQ(saved.size(), shown.size());
+        if (c.samePixels) {
+            EXPECT_EQ(differingPixels(saved, shown), 0);
+        } else {
+            expectSameInk(shown, saved);
+        }
+    }
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,25 @@ inline QImage renderSvg(const QByteArray &svg, QSize size)
     QPainter painter(&image);
     renderer.render(&painter);
     return image;
+}
+
+// Poppler's pdftoppm, not ours, turns the PDF file's page into pixels, one per point and
+// without smoothing, so that a line's grazed neighbours stay white. A missing pdftoppm is a
+// failure: the set-up installs it, and a check that quietly does not run hides faults.
+inline QImage renderPdf(const QString &pdfFile)
+{
+    const QTemporaryDir folder;
+    const QString stem = folder.filePath(QStringLiteral("seite"));
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-aa"),
+                    QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
+                    QStringLiteral("-singlefile"), pdfFile, stem});
+    const bool ended = pdftoppm.waitForFinished(60000);
+    EXPECT_TRUE(ended && pdftoppm.exitStatus() == QProcess::NormalExit && pdftoppm.exitCode() == 0)
+        << "pdftoppm: " << pdftoppm.errorString().toStdString() << "\n"
+        << pdftoppm.readAllStandardError().toStdString();
+    return QImage(stem + QStringLiteral(".ppm")).convertToFormat(QImage::Format_RGB32);
 }
 
 // The pixels of `of` that have no inked pixel of `in` within one pixel.
