@@ -3,6 +3,7 @@
 #include "app/TForm4.h"
 #include "tests/support/CurveReference.h"
 #include "tests/support/ProgramFixture.h"
+#include "tests/support/SameBytes.h"
 #include "tests/support/TestFiles.h"
 #include "values/ValueFile.h"
 
@@ -29,6 +30,7 @@ namespace oszibel {
 namespace {
 
 using testing::ProgramFixture;
+using testing::sameBytes;
 
 struct ProcessResult
 {
@@ -187,10 +189,12 @@ TEST_F(BatchRenderTest, OutputsAreWhatTheWindowsGiveForTheSameValueFile)
         ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
         EXPECT_TRUE(run.standardOutput.isEmpty());
         EXPECT_TRUE(run.standardError.isEmpty());
-        EXPECT_EQ(ProgramFixture::fileBytes(caseFolder.filePath(QStringLiteral("punkte.txt"))),
-                  expected.points);
-        EXPECT_EQ(ProgramFixture::fileBytes(caseFolder.filePath(QStringLiteral("klang.wav"))),
-                  expected.wave);
+        EXPECT_PRED_FORMAT2(
+            sameBytes, ProgramFixture::fileBytes(caseFolder.filePath(QStringLiteral("punkte.txt"))),
+            expected.points);
+        EXPECT_PRED_FORMAT2(
+            sameBytes, ProgramFixture::fileBytes(caseFolder.filePath(QStringLiteral("klang.wav"))),
+            expected.wave);
         const QImage picture(caseFolder.filePath(QStringLiteral("bild.bmp")));
         ASSERT_FALSE(picture.isNull());
         EXPECT_TRUE(picture.convertToFormat(QImage::Format_RGB32) == expected.picture)
@@ -303,8 +307,9 @@ TEST_F(BatchRenderTest, TheFadeLeavesOutTheCounterZeroInEveryOutput)
                          caseFolder.path());
         ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
 
-        EXPECT_EQ(ProgramFixture::fileBytes(caseFolder.filePath(QStringLiteral("punkte.txt"))),
-                  pointFileOf(picture.points));
+        EXPECT_PRED_FORMAT2(
+            sameBytes, ProgramFixture::fileBytes(caseFolder.filePath(QStringLiteral("punkte.txt"))),
+            pointFileOf(picture.points));
         const std::string wave
             = ProgramFixture::fileBytes(caseFolder.filePath(QStringLiteral("klang.wav")));
         const bool lissajou = c.content.kindText == "Lissajou";
@@ -323,8 +328,8 @@ TEST_F(BatchRenderTest, TheFadeLeavesOutTheCounterZeroInEveryOutput)
         EXPECT_EQ(scope.size(), 44 + 4 * picture.points.size()) << "one frame per point";
 
         const WindowOutputs windows = windowOutputs(c.content, valuePath, caseFolder.path());
-        EXPECT_EQ(windows.points, pointFileOf(picture.points));
-        EXPECT_EQ(windows.wave, wave);
+        EXPECT_PRED_FORMAT2(sameBytes, windows.points, pointFileOf(picture.points));
+        EXPECT_PRED_FORMAT2(sameBytes, windows.wave, wave);
         const QImage rendered(caseFolder.filePath(QStringLiteral("bild.bmp")));
         EXPECT_TRUE(rendered.convertToFormat(QImage::Format_RGB32) == windows.picture)
             << "the picture differs from the picture window's image";

@@ -117,7 +117,8 @@ class SpecialOutputs(RenderFolder):
         self.render("werte.osz", "--scope", "fifo.wav", "--points", "/dev/null", "--wave",
                     "neu.wav")
         reader.join(60)
-        self.assertEqual(received, [self.expected["oszi.wav"]])
+        self.assertEqual(len(received), 1, "the reader got to the FIFO's end")
+        self.assertEqual(received[0], self.expected["oszi.wav"])
         self.assertTrue(os.path.exists(fifo) and not os.path.isfile(fifo), "still a FIFO")
         self.assertTrue(os.path.exists("/dev/null") and not os.path.isfile("/dev/null"))
         self.assertEqual(self.read("neu.wav"), self.expected["klang.wav"])

@@ -5,6 +5,7 @@
 #include "picture/Canvas.h"
 #include "tests/support/Ink.h"
 #include "tests/support/PanelStartValues.h"
+#include "tests/support/SameBytes.h"
 #include "tests/support/TestFiles.h"
 
 #include <QTemporaryDir>
@@ -574,7 +575,7 @@ TEST_F(PictureComputationTest, EveryWayOfComputingGivesTheSamePicture)
 
         const Outcome sharedTwoPasses = outcome(p, twoPasses(shared));
         EXPECT_EQ(sharedTwoPasses.error, reference.error);
-        EXPECT_EQ(sharedTwoPasses.file, reference.file);
+        EXPECT_PRED_FORMAT2(testing::sameBytes, sharedTwoPasses.file, reference.file);
         EXPECT_TRUE(sharedTwoPasses.image == reference.image);
         EXPECT_EQ(sharedTwoPasses.progress.pass, reference.progress.pass);
         EXPECT_EQ(sharedTwoPasses.progress.counter, reference.progress.counter);
@@ -603,7 +604,8 @@ TEST_F(PictureComputationTest, EveryWayOfComputingGivesTheSamePicture)
                                                  canvas, sharing);
                       });
                 EXPECT_EQ(onePass.error, reference.error);
-                EXPECT_EQ(onePass.file, withFile ? reference.file : "");
+                EXPECT_PRED_FORMAT2(testing::sameBytes, onePass.file,
+                                    withFile ? reference.file : "");
                 EXPECT_TRUE(onePass.image == reference.image || !reference.error.empty());
                 EXPECT_EQ(onePass.loops, reference.loops);
             }

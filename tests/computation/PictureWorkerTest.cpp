@@ -5,6 +5,7 @@
 #include "picture/Canvas.h"
 #include "tests/support/Ink.h"
 #include "tests/support/PanelStartValues.h"
+#include "tests/support/SameBytes.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ TEST(PictureWorker, DrawnAsComputedGivesThePixelsOfThePictureThroughThePointFile
         if (c.drawn) {
             EXPECT_EQ(!isWhite(live.image), *c.drawn);
         }
-        EXPECT_EQ(testing::readBytes(pointFile), pointsOfStill);
+        EXPECT_PRED_FORMAT2(testing::sameBytes, testing::readBytes(pointFile), pointsOfStill);
     }
 }
 
@@ -144,8 +145,8 @@ TEST(PictureWorker, WithAPointFileItIsTheBildPicture)
     EXPECT_EQ(frame.progress.pass, PictureProgress::Pass::Drawing);
     EXPECT_EQ(frame.progress.counter, 10000);
     EXPECT_EQ(frame.parameters.Loops, 10000);
-    EXPECT_EQ(testing::readBytes(folder.path("temp.txt")),
-              testing::readBytes(folder.path("still.txt")));
+    EXPECT_PRED_FORMAT2(testing::sameBytes, testing::readBytes(folder.path("temp.txt")),
+                        testing::readBytes(folder.path("still.txt")));
 }
 
 // A newer picture stops the older one, whose frames are never offered again; frames come while

@@ -1,6 +1,7 @@
 #include "picturefiles/DeflatePieces.h"
 
 #include "tests/picturefiles/PdfReading.h"
+#include "tests/support/SameBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST(DeflatePieces, GiveBackTheBytesInWholeLines)
             }
             back += piece;
         }
-        EXPECT_EQ(back, c.input);
+        EXPECT_PRED_FORMAT2(testing::sameBytes, back, c.input);
     }
     EXPECT_EQ(testing::inflated([] {
                   const std::vector<char> whole = DeflatePieces::compressWhole("q\nQ\n");

@@ -21,6 +21,9 @@
 
 namespace oszibel::testing {
 
+// A zlib stream read back by zlib, up to the end of its input and no further. A stream that
+// stops short (its last block or its checksum missing) or holds what zlib cannot read is a
+// failure that says so; what could be read is given back all the same.
 inline std::string inflated(std::string_view compressed)
 {
     z_stream stream {};
@@ -35,9 +38,21 @@ inline std::string inflated(std::string_view compressed)
         stream.avail_out = sizeof buffer;
         result = inflate(&stream, Z_NO_FLUSH);
         out.append(buffer, sizeof buffer - stream.avail_out);
+        // Room left over with all input taken: zlib has given everything it will.
+        if (result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0)
+            result = Z_BUF_ERROR;
     }
-    EXPECT_EQ(result, Z_STREAM_END) << "a whole zlib stream";
-    EXPECT_EQ(stream.avail_in, 0u) << "nothing after the stream's end";
+    if (result == Z_BUF_ERROR) {
+        ADD_FAILURE() << "the zlib stream stops after all its " << compressed.size()
+                      << " bytes without its end: its last block or its checksum is missing ("
+                      << out.size() << " bytes read from it)";
+    } else if (result != Z_STREAM_END) {
+        ADD_FAILURE() << "zlib cannot read the stream after " << stream.total_in << " of its "
+                      << compressed.size() << " bytes: "
+                      << (stream.msg != nullptr ? stream.msg : "error " + std::to_string(result));
+    } else {
+        EXPECT_EQ(stream.avail_in, 0u) << "nothing after the stream's end";
+    }
     inflateEnd(&stream);
     return out;
 }

@@ -7,6 +7,7 @@
 #include "app/TForm4.h"
 #include "computation/RunningValuesCaption.h"
 #include "tests/support/PanelStartValues.h"
+#include "tests/support/SameBytes.h"
 #include "values/ValueFile.h"
 
 #include <QApplication>
@@ -103,7 +104,8 @@ TEST_F(LivePicture, EveryChangeDrawsWhatBildWouldDraw)
         EXPECT_TRUE(caption().startsWith(QString::fromUtf8(LiveCaptionPrefix.data())
                                          + QString::fromLatin1(c.kind) + u';'))
             << caption().toStdString();
-        EXPECT_EQ(fileBytes(pointFile()), pointsOfBild) << "no point file but by Bild";
+        EXPECT_PRED_FORMAT2(sameBytes, fileBytes(pointFile()), pointsOfBild)
+            << "no point file but by Bild";
         EXPECT_TRUE(errorTexts().isEmpty()) << errorTexts().join(u'\n').toStdString();
         before = expected;
     }
