@@ -21,10 +21,25 @@ def value_file(kind, loops=20000, steps=1, amplitudes=(300, 200), frequencies=(3
     return "".join(row + "\r\n" for row in rows).encode("cp1252")
 
 
+_HOME = None
+
+
+def _home():
+    """A home of the tests' own, removed when they end: whatever the program keeps in a home
+    or in the desktop's folders stays out of the user's."""
+    global _HOME
+    if _HOME is None:
+        _HOME = tempfile.TemporaryDirectory(prefix="oszibel-home-")
+    return _HOME.name
+
+
 def environment(**extra):
-    """The environment of a script without a display, with extra variables."""
+    """The environment of a script without a display, in a home of the tests' own, with extra
+    variables."""
     result = {k: v for k, v in os.environ.items()
-              if k not in ("QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY")}
+              if k not in ("QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME",
+                           "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME")}
+    result["HOME"] = _home()
     result.update(extra)
     return result
 

@@ -633,7 +633,7 @@ TEST_F(PictureComputationTest, PointBeyond32BitsIsWrittenInFull)
 
 TEST_F(PictureComputationTest, UnwritableFolderFailsBeforeAnyPass)
 {
-    if (std::ofstream("/sys/temp.txt"))
+    if (!testing::systemFolderRefusesNewFiles())
         GTEST_SKIP() << "/sys is writable here";
     CurveParameters p = smallCurve();
     Canvas canvas(61, 41);

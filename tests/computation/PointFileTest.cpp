@@ -168,10 +168,9 @@ TEST_F(PointFile, FilesThatCannotBeOpenedAreInputOutputErrors)
 
 TEST_F(PointFile, AFolderWithoutWriteAccessIsRefused)
 {
-    // Tests run as root, who may write nearly everywhere; /sys refuses new files even so.
     const std::string file = "/sys/temp.txt";
-    if (std::ofstream(file))
-        GTEST_SKIP() << file << " is writable here";
+    if (!testing::systemFolderRefusesNewFiles())
+        GTEST_SKIP() << "/sys is writable here";
     try {
         PointFileWriter writer(file);
         FAIL() << "opened " << file;

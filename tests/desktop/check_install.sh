@@ -10,6 +10,8 @@ id=$2
 mimetype=$3
 
 work=$(mktemp -d)
+. "$(dirname "$0")/own_home.sh"
+own_home "$work"
 trap 'rm -rf "$work"' EXIT
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log"
 usr="$work/root/usr"

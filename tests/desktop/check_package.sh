@@ -15,6 +15,8 @@ for tool in cpack dpkg-deb dpkg-shlibdeps dpkg; do
 done
 
 work=$(mktemp -d)
+. "$(dirname "$0")/own_home.sh"
+own_home "$work"
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() {

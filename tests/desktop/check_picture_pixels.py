@@ -50,9 +50,7 @@ class Session:
             number = display.readline().strip()
         self.env = {k: v for k, v in os.environ.items()
                     if k not in ("QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "WAYLAND_DISPLAY")}
-        self.env.update(DISPLAY=":" + number, LANG="C.UTF-8", LC_ALL="C.UTF-8", LANGUAGE="",
-                        XDG_CONFIG_HOME=os.path.join(work, "config"),
-                        XDG_CACHE_HOME=os.path.join(work, "cache"))
+        self.env.update(DISPLAY=":" + number, LANG="C.UTF-8", LC_ALL="C.UTF-8", LANGUAGE="")
         if subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env,
                           capture_output=True, timeout=30).returncode != 0:
             self.close()
@@ -305,6 +303,18 @@ def check_escape(session, label, picture):
     return []
 
 
+def own_home(folder):
+    """Points the home, the desktop's folders and the temporary folder of everything started
+    from here into folder, so that the window manager's log and sessions and the program's
+    settings and point file go with it and never into the user's home."""
+    for variable, name in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"),
+                           ("XDG_CACHE_HOME", "cache"), ("XDG_DATA_HOME", "data"),
+                           ("XDG_STATE_HOME", "state"), ("XDG_RUNTIME_DIR", "runtime"),
+                           ("TMPDIR", "tmp")):
+        os.environ[variable] = os.path.join(folder, name)
+        os.mkdir(os.environ[variable], 0o700)
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
@@ -315,6 +325,7 @@ def main():
     # OSZIBEL_KEEP_PIXELS=FOLDER keeps the pictures there, failed grabs too, to look at.
     kept = os.environ.get("OSZIBEL_KEEP_PIXELS")
     with tempfile.TemporaryDirectory() as temporary:
+        own_home(temporary)
         work = kept or temporary
         os.makedirs(work, exist_ok=True)
         for window_manager in (True, False):

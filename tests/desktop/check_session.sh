@@ -21,6 +21,8 @@ for tool in Xvfb openbox xdotool xprop xwininfo xwd ffmpeg od; do
 done
 
 work=$(mktemp -d)
+. "$(dirname "$0")/own_home.sh"
+own_home "$work"
 pids=""
 cleanup() {
     # Only the processes started here, newest first.
@@ -85,7 +87,6 @@ wait_gone() {
 
 for scale in 1 2; do
     env -u QT_QPA_PLATFORM LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE= QT_SCALE_FACTOR=$scale \
-        XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
         "$program" >"$work/program.log" 2>&1 &
     program_pid=$!
     pids="$program_pid $pids"

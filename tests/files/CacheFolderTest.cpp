@@ -53,10 +53,12 @@ unsigned permissionsOf(const std::string &path)
 }
 
 // Where the folder is, as the desktop's base directory rules say, and that it is made for the
-// user alone, with every missing folder above it.
+// user alone, with every missing folder above it. The rows run in the test's folder, so that a
+// relative cache home taken after all is made there, seen and removed with the folder.
 TEST(CacheFolder, FollowsTheCacheHomeOrElseTheHomesCache)
 {
     TestFolder folder;
+    const testing::ScopedCurrentFolder inTheTestsFolder(folder.path());
     const std::string home = folder.path("home");
     const struct
     {
@@ -83,7 +85,7 @@ TEST(CacheFolder, FollowsTheCacheHomeOrElseTheHomesCache)
         EXPECT_TRUE(std::filesystem::is_directory(c.expected));
         EXPECT_EQ(permissionsOf(c.expected), 0700U);
         EXPECT_EQ(permissionsOf(c.madeAbove), 0700U);
-        EXPECT_FALSE(std::filesystem::exists("relativ"));
+        EXPECT_FALSE(std::filesystem::exists(folder.path("relativ")));
         // Asked again, the folder is there and stays as it is.
         EXPECT_EQ(cacheFolder(), c.expected);
     }

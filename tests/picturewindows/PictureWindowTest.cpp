@@ -317,10 +317,15 @@ TEST_F(PictureWindow, APointFileThatCannotBeWrittenIsAnInputOutputError)
         QString error;
     } cases[] = {
         // Tests run as root, who may write nearly everywhere; /sys refuses new folders even so.
+        // Where it takes one after all, the case cannot be made here, and the folder goes.
         {"a cache home where no folder can be made",
          [] {
              qputenv("XDG_CACHE_HOME", "/sys");
-             return !QDir(QStringLiteral("/sys")).mkdir(QStringLiteral("oszibel"));
+             QDir system(QStringLiteral("/sys"));
+             if (!system.mkdir(QStringLiteral("oszibel")))
+                 return true;
+             system.rmdir(QStringLiteral("oszibel"));
+             return false;
          },
          QStringLiteral("File access denied.")},
         {"a folder where the file belongs", [] { return QDir().mkpath(pointFile()); },

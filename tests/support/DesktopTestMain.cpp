@@ -3,6 +3,7 @@
 // 1280 x 720, as on a desktop and a small laptop), and with Qt's own texts in German, as the
 // program sets them up in its main().
 #include "platform/qt/QtGermanTexts.h"
+#include "tests/support/TestProcessFolder.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -37,6 +38,7 @@ void quietMessages(QtMsgType type, const QMessageLogContext &context, const QStr
 
 int main(int argc, char **argv)
 {
+    const oszibel::testing::TestProcessFolder processFolder;
     const QTemporaryDir folder;
     const QByteArray configuration = folder.filePath(QStringLiteral("screens.json")).toLocal8Bit();
     std::ofstream(configuration.constData()) << Screens;

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -44,6 +45,10 @@ public:
     ~ScopedWorkingFolder()
     {
         QDir::setCurrent(m_previous);
+        // By the name's bytes: a file named in bytes that are no text in the user's encoding
+        // would stop Qt's own removal and leave the folder behind.
+        std::error_code ignored;
+        std::filesystem::remove_all(QFile::encodeName(m_folder.path()).toStdString(), ignored);
         if (m_hadCacheHome)
             qputenv("XDG_CACHE_HOME", m_previousCacheHome);
         else

@@ -52,6 +52,28 @@ private:
     std::filesystem::path m_path;
 };
 
+// Works in another folder for as long as it lives: a row that might make something under a
+// relative name makes it in a folder of the test's own.
+class ScopedCurrentFolder
+{
+public:
+    explicit ScopedCurrentFolder(const std::filesystem::path &folder)
+        : m_previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~ScopedCurrentFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(m_previous, ignored);
+    }
+    ScopedCurrentFolder(const ScopedCurrentFolder &) = delete;
+    ScopedCurrentFolder &operator=(const ScopedCurrentFolder &) = delete;
+
+private:
+    std::filesystem::path m_previous;
+};
+
 inline void writeBytes(const std::string &path, std::string_view bytes)
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -90,6 +112,20 @@ inline std::string ownNullDevice(const TestFolder &folder)
 inline std::string ownZeroDevice(const TestFolder &folder)
 {
     return ownDevice(folder, "zero", 1, 5);
+}
+
+// Tests run as root, who may write nearly everywhere; /sys refuses new files even so, and its
+// name is where a test wants such a folder. Asked of the system directly: where /sys takes a
+// file after all, the probe's file goes again and the caller skips its case.
+inline bool systemFolderRefusesNewFiles()
+{
+    const char *const probe = "/sys/oszibel-probe";
+    const int fd = ::open(probe, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return true;
+    ::close(fd);
+    ::unlink(probe);
+    return false;
 }
 
 // For death-test children only: tests run as root, and root passes every permission check,

@@ -1,5 +1,7 @@
 // The main() of every test executable with widgets: headless, so that the tests and their
 // discovery by ctest run without a display.
+#include "tests/support/TestProcessFolder.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@ void quietMessages(QtMsgType type, const QMessageLogContext &context, const QStr
 
 int main(int argc, char **argv)
 {
+    const oszibel::testing::TestProcessFolder processFolder;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     defaultHandler = qInstallMessageHandler(quietMessages);
     QApplication application(argc, argv);
