@@ -3,14 +3,15 @@
 //   window_memory bild LOOPS         "Bild" once, a "Lissajou" figure in lines of LOOPS points
 // After each run it prints "run N rss_kib K" (the resident memory then), at the end
 // "peak_kib P" (the most it ever held). The program is the real one with its windows offscreen,
-// a sound player whose sounds are over at once and dialogs that only report errors; the point
-// file goes where the program puts it, into $XDG_CACHE_HOME.
+// the tests' sound player, whose sounds are over at once and which keeps only their sizes, and
+// dialogs that only report errors; the point file goes where the program puts it, into
+// $XDG_CACHE_HOME.
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "app/TForm3.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/sound/ClockSoundStream.h"
-#include "platform/sound/SoundPlayer.h"
+#include "tests/support/RecordingSoundPlayer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,12 +28,6 @@
 namespace {
 
 using namespace oszibel;
-
-class SilentPlayer : public SoundPlayer
-{
-public:
-    bool playWave(std::span<const std::uint8_t>) override { return true; }
-};
 
 // Nothing asks the user anything here; an error box would mean the run went wrong.
 class ReportingDialogs : public Dialogs
@@ -98,7 +93,8 @@ int main(int argc, char *argv[])
     const QString loops = arguments.back();
 
     ReportingDialogs dialogs;
-    SilentPlayer player;
+    testing::RecordingSoundPlayer player;
+    player.keepOnlySizes();
     ClockSoundStream stream;
     Program program(dialogs, player, stream, QStringLiteral(","));
     TForm1 &form = *program.Form1;

@@ -17,17 +17,23 @@
 
 namespace oszibel::testing {
 
-// The sound player of every test: it keeps each image it is given and whether the wait cursor
-// was up while it played. Its sounds are over at once, unless playUntilStopped() makes them
-// last like a sound of an hour, or failAsWithoutDevice() makes them fail.
+// The sound player of every test and benchmark: it keeps each image it is given (or, after
+// keepOnlySizes(), how large it was) and whether the wait cursor was up while it played. Its
+// sounds are over at once, unless playUntilStopped() makes them last like a sound of an hour,
+// or failAsWithoutDevice() makes them fail.
 class RecordingSoundPlayer : public SoundPlayer
 {
 public:
     struct Played
     {
-        std::vector<std::uint8_t> image;
+        std::vector<std::uint8_t> image; // empty after keepOnlySizes()
         bool waitCursor; // the wait cursor was up while the sound played
+        std::size_t size; // of the image, in bytes
     };
+
+    // From now on only each image's size is kept, not its bytes: for a run that measures what
+    // the program itself holds in memory.
+    void keepOnlySizes() { m_keepImages = false; }
 
     // From now on a sound plays until it is stopped. So that a program that cannot stop it
     // does not hang its test, it ends by itself after `longest`, which the counts then tell
@@ -48,8 +54,10 @@ public:
         const QCursor *cursor = QApplication::overrideCursor();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            played.push_back({{image.begin(), image.end()},
-                              cursor != nullptr && cursor->shape() == Qt::WaitCursor});
+            played.push_back({m_keepImages ? std::vector<std::uint8_t>(image.begin(), image.end())
+                                           : std::vector<std::uint8_t>(),
+                              cursor != nullptr && cursor->shape() == Qt::WaitCursor,
+                              image.size()});
         }
         if (m_withoutDevice)
             return false;
@@ -76,6 +84,7 @@ public:
 
 private:
     std::optional<std::chrono::milliseconds> m_longest;
+    std::atomic<bool> m_keepImages {true};
     std::atomic<bool> m_withoutDevice {false};
     std::mutex m_mutex;
     std::condition_variable_any m_wake;
