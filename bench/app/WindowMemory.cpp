@@ -1,7 +1,8 @@
 // What the windows' two largest jobs hold in memory, for bench/window_memory.py:
 //   window_memory audio RUNS LOOPS   "Audio" RUNS times, the "Sinus" panel's Loops at LOOPS
 //   window_memory bild LOOPS         "Bild" once, a "Lissajou" figure in lines of LOOPS points
-// After each run it prints "run N rss_kib K" (the resident memory then), at the end
+// After each run it prints "run N rss_kib K seconds S sound_bytes B" (the resident memory then,
+// the run's time and the size of the last sound played), at the end
 // "peak_kib P" (the most it ever held). The program is the real one with its windows offscreen,
 // the tests' sound player, whose sounds are over at once and which keeps only their sizes, and
 // dialogs that only report errors; the point file goes where the program puts it, into
@@ -117,8 +118,10 @@ int main(int argc, char *argv[])
             form.SpeedButton3Click();
         }
         QApplication::processEvents();
-        std::printf("run %d rss_kib %ld seconds %.2f\n", run, statusKib("VmRSS"),
-                    static_cast<double>(time.elapsed()) / 1000.0);
+        // The sound's size shows that there was a sound to measure.
+        std::printf("run %d rss_kib %ld seconds %.2f sound_bytes %zu\n", run, statusKib("VmRSS"),
+                    static_cast<double>(time.elapsed()) / 1000.0,
+                    player.played.empty() ? std::size_t {0} : player.played.back().size);
         std::fflush(stdout);
     }
     std::printf("peak_kib %ld\n", statusKib("VmHWM"));
