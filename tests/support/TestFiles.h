@@ -114,9 +114,9 @@ inline std::string ownZeroDevice(const TestFolder &folder)
     return ownDevice(folder, "zero", 1, 5);
 }
 
-// Tests run as root, who may write nearly everywhere; /sys refuses new files even so, and its
-// name is where a test wants such a folder. Asked of the system directly: where /sys takes a
-// file after all, the probe's file goes again and the caller skips its case.
+// Tests run as root, who may write nearly everywhere; /sys refuses new files even so, which
+// makes it the folder for a test of a refused file. Asked of the system directly: where /sys
+// takes a file after all, the probe's file goes again and the caller skips its case.
 inline bool systemFolderRefusesNewFiles()
 {
     const char *const probe = "/sys/oszibel-probe";
