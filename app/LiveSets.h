@@ -17,6 +17,9 @@ struct LiveSet
     CurveKind kind = CurveKind::None;
     CurveParameters parameters;
 
+    // The set as a command starts from it: running values at 0, the change of kind taken in.
+    static LiveSet of(CurveKind kind, const CurveParameters &parameters);
+
     bool operator==(const LiveSet &) const = default;
 };
 

@@ -116,8 +116,7 @@ std::optional<LiveSet> TForm1::liveSet() const
     const Panel *panel = panelFor(kind);
     if (panel == nullptr)
         return std::nullopt;
-    LiveSet set {kind, parameters};
-    CurveParameters &p = set.parameters;
+    CurveParameters p = parameters;
     try {
         readField(loopsField(*panel), p);
         if (parameters.KindChanged) {
@@ -127,11 +126,7 @@ std::optional<LiveSet> TForm1::liveSet() const
     } catch (const ConversionError &) {
         return std::nullopt;
     }
-    p.Counter = 0.0;
-    p.X = 0;
-    p.Y = 0;
-    p.KindChanged = false;
-    return set;
+    return LiveSet::of(kind, p);
 }
 
 void TForm1::publishLiveSet()

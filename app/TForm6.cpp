@@ -2,6 +2,7 @@
 
 #include "app/CurveSession.h"
 #include "app/ScopeView.h"
+#include "curve/CurveKind.h"
 
 #include <QCloseEvent>
 #include <QDoubleSpinBox>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace oszibel {
 
@@ -27,22 +29,12 @@ const QString NoDeviceText = QStringLiteral("Kein Audiogerät: nur Bild");
 constexpr int ScreenWidth = 640;
 constexpr int ScreenHeight = 480;
 
+// The kind's own name, or what the selector says when it names none.
 QString kindText(CurveKind kind, const QString &selectorText)
 {
-    const auto text = [](std::string_view name) {
-        return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    };
-    switch (kind) {
-    case CurveKind::Lissajou:
-        return text(LissajouText);
-    case CurveKind::Sinus:
-        return text(SinusText);
-    case CurveKind::ModulierterSinus:
-        return text(ModulierterSinusText);
-    case CurveKind::None:
-        break;
-    }
-    return selectorText;
+    const std::string_view name = curveKindText(kind);
+    return name.empty() ? selectorText
+                        : QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 } // namespace
@@ -127,15 +119,10 @@ BeamLook TForm6::look() const
 // shared set up to, with its running values at their start.
 void TForm6::FormShow()
 {
-    const CurveKind kind = m_session.kind();
-    CurveParameters parameters = m_session.parameters;
-    parameters.Counter = 0.0;
-    parameters.X = 0;
-    parameters.Y = 0;
-    parameters.KindChanged = false;
-    showKind(kind);
-    m_penColor = parameters.PenColor;
-    m_live.start(kind, parameters);
+    const LiveSet set = LiveSet::of(m_session.kind(), m_session.parameters);
+    showKind(set.kind);
+    m_penColor = set.parameters.PenColor;
+    m_live.start(set.kind, set.parameters);
     const QSize pixels = PaintBox1->displayPixels();
     m_screen.restart(pixels.width(), pixels.height(), look());
     showSound();

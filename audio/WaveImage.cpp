@@ -1,5 +1,6 @@
 #include "audio/WaveImage.h"
 
+#include "audio/WaveFields.h"
 #include "audio/WaveSizeError.h"
 #include "curve/Errors.h"
 
@@ -39,45 +40,30 @@ WaveImage::WaveImage(CurveKind kind)
 std::array<std::uint8_t, WaveImage::HeaderSize> WaveImage::header(std::uint64_t bodyBytes)
 {
     std::array<std::uint8_t, HeaderSize> bytes {};
-    std::size_t at = 0;
-    const auto tag = [&](std::string_view fourCharacters) {
-        for (const char c : fourCharacters)
-            bytes[at++] = static_cast<std::uint8_t>(c);
-    };
-    const auto put16 = [&](std::uint16_t value) {
-        bytes[at++] = static_cast<std::uint8_t>(value);
-        bytes[at++] = static_cast<std::uint8_t>(value >> 8);
-    };
-    const auto put32 = [&](std::uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes[at++] = static_cast<std::uint8_t>(value >> shift);
-    };
-    tag("RIFF");
-    put32(static_cast<std::uint32_t>(HeaderSize - 8 + bodyBytes)); // RIFF size, length - 8
-    tag("WAVE");
-    tag("fmt ");
-    put32(FormatChunkSize); // the 16 PCM bytes + 2 for the extra size
-    put16(FormatTagPcm);
-    put16(Channels);
-    put32(SamplesPerSecond);
-    put32(SamplesPerSecond * BlockAlign); // bytes per second
-    put16(BlockAlign); // channels * bits per sample / 8
-    put16(BitsPerSample);
-    put16(0); // no extra format bytes
-    tag("data");
-    put32(static_cast<std::uint32_t>(bodyBytes)); // data size, the body's bytes
+    WaveFields field(bytes.data());
+    field.tag("RIFF");
+    field.u32(static_cast<std::uint32_t>(HeaderSize - 8 + bodyBytes)); // RIFF size, length - 8
+    field.tag("WAVE");
+    field.tag("fmt ");
+    field.u32(FormatChunkSize); // the 16 PCM bytes + 2 for the extra size
+    field.u16(FormatTagPcm);
+    field.u16(Channels);
+    field.u32(SamplesPerSecond);
+    field.u32(SamplesPerSecond * BlockAlign); // bytes per second
+    field.u16(BlockAlign); // channels * bits per sample / 8
+    field.u16(BitsPerSample);
+    field.u16(0); // no extra format bytes
+    field.tag("data");
+    field.u32(static_cast<std::uint32_t>(bodyBytes)); // data size, the body's bytes
     return bytes;
 }
 
 void WaveImage::putEntry(std::uint8_t *at, bool lissajou, std::int32_t x, std::int32_t y)
 {
-    const auto put32 = [](std::uint8_t *to, std::uint32_t value) {
-        for (std::size_t i = 0; i < 4; ++i)
-            to[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    };
-    put32(at, static_cast<std::uint32_t>(y));
+    WaveFields field(at);
+    field.u32(static_cast<std::uint32_t>(y));
     if (lissajou)
-        put32(at + 4, static_cast<std::uint32_t>(x));
+        field.u32(static_cast<std::uint32_t>(x));
 }
 
 std::size_t WaveImage::entrySize(CurveKind kind)

@@ -245,10 +245,8 @@ public:
     {
         const CurveParameters parameters = loadedParameters(plan.content);
         const bool stream = output.file().isStream();
-        RenderProgress::Count *count = nullptr;
-        if (progress.shown())
-            count = &progress.count("Klangpunkte",
-                                    estimatedAudioPoints(parameters) * (stream ? 2 : 1));
+        RenderProgress::Count *count
+            = progress.count("Klangpunkte", estimatedAudioPoints(parameters) * (stream ? 2 : 1));
         m_thread = std::thread([this, &plan, &request, &output, parameters, stream, count] {
             try {
                 const std::function<void()> onPoint = [this, count] {
@@ -331,9 +329,8 @@ void renderPicture(const Plan &plan, const RenderRequest &request, const Compute
         canvas->setBrushColor(ColorWhite);
         canvas->rectangle(0, 0, request.width, request.height);
     }
-    RenderProgress::Count *count = nullptr;
-    if (progress.shown())
-        count = &progress.count("Punkte", static_cast<std::uint64_t>(plan.pointCount));
+    RenderProgress::Count *count
+        = progress.count("Punkte", static_cast<std::uint64_t>(plan.pointCount));
     std::uint64_t scopeLargest = 0;
     workOnFile(request.valueFile, [&] {
         CurveParameters parameters = loadedParameters(plan.content);
@@ -369,9 +366,7 @@ void renderPicture(const Plan &plan, const RenderRequest &request, const Compute
     }
     if (outputs.scope) {
         Output &output = *outputs.scope;
-        RenderProgress::Count *frames = nullptr;
-        if (progress.shown())
-            frames = &progress.count("Oszilloskop-Frames", plan.scopeFrames);
+        RenderProgress::Count *frames = progress.count("Oszilloskop-Frames", plan.scopeFrames);
         workOnFile(output.name(), [&] {
             const ScopeWave wave(static_cast<std::uint64_t>(plan.pointCount), request.scopeRate,
                                  plan.scopeFrames, scopeLargest);
@@ -477,9 +472,8 @@ void renderFilm(const Plan &plan, const RenderRequest &request, const ComputeSha
     std::uint64_t pointCount = 0;
     std::uint64_t largest = 0;
     if (scope) {
-        RenderProgress::Count *count = nullptr;
-        if (progress.shown())
-            count = &progress.count("Punkte", static_cast<std::uint64_t>(plan.pointCount));
+        RenderProgress::Count *count
+            = progress.count("Punkte", static_cast<std::uint64_t>(plan.pointCount));
         computePoints(plan, request, sharing, [&](const ScopePoint &point) {
             ++pointCount;
             largest = std::max(largest, ScopeScale::magnitude(point));
@@ -487,9 +481,8 @@ void renderFilm(const Plan &plan, const RenderRequest &request, const ComputeSha
                 count->add();
         });
     }
-    RenderProgress::Count *frameCount = nullptr;
-    if (progress.shown())
-        frameCount = &progress.count("Filmbilder", static_cast<std::uint64_t>(frames));
+    RenderProgress::Count *frameCount
+        = progress.count("Filmbilder", static_cast<std::uint64_t>(frames));
     FilmFileSink sink(encoder, path, frameCount);
     if (scope) {
         ScopeFilmSettings look;

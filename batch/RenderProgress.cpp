@@ -82,10 +82,12 @@ RenderProgress::~RenderProgress()
     finish();
 }
 
-RenderProgress::Count &RenderProgress::count(std::string label, std::uint64_t total)
+RenderProgress::Count *RenderProgress::count(std::string label, std::uint64_t total)
 {
+    if (!m_show)
+        return nullptr;
     const std::lock_guard lock(m_mutex);
-    return m_counts.emplace_back(std::move(label), total);
+    return &m_counts.emplace_back(std::move(label), total);
 }
 
 void RenderProgress::finish()

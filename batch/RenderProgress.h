@@ -54,12 +54,12 @@ public:
     RenderProgress(const RenderProgress &) = delete;
     RenderProgress &operator=(const RenderProgress &) = delete;
 
-    // Whether the line can appear: the caller adds its counting only then, so that a render
-    // whose progress nobody sees pays nothing for it.
+    // Whether the line can appear.
     bool shown() const { return m_show; }
 
-    // A new piece of work; the count lives as long as the progress.
-    Count &count(std::string label, std::uint64_t total);
+    // A new piece of work, whose count lives as long as the progress; none where the line
+    // cannot appear, so that a render whose progress nobody sees pays nothing for counting.
+    Count *count(std::string label, std::uint64_t total);
 
     // Clears the line (when it was drawn) and draws no more.
     void finish();

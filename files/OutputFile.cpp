@@ -80,16 +80,8 @@ void OutputFile::writeAt(std::uint64_t offset, std::string_view bytes)
 {
     if (!m_pending)
         throw FileCreateError(m_name, ESPIPE, FileCreateError::Step::Write);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::pwrite(m_pending->descriptor(), bytes.data() + done,
-                                         bytes.size() - done, static_cast<off_t>(offset + done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            throw FileCreateError(m_name, written < 0 ? errno : EIO, FileCreateError::Step::Write);
-        done += static_cast<std::size_t>(written);
-    }
+    if (const int error = writeAllAt(m_pending->descriptor(), offset, bytes))
+        throw FileCreateError(m_name, error, FileCreateError::Step::Write);
 }
 
 void OutputFile::commitTogether(std::span<OutputFile *const> outputs, const std::string &doneNote)

@@ -65,18 +65,12 @@ int writeStream(void *opaque, std::uint8_t *bytes, int size)
 int writeOutput(void *opaque, std::uint8_t *bytes, int size)
 {
     auto &output = *static_cast<DescriptorOutput *>(opaque);
-    std::size_t done = 0;
-    const auto total = static_cast<std::size_t>(size);
-    while (done < total) {
-        const ssize_t written = ::pwrite(output.descriptor, bytes + done, total - done,
-                                         output.position + static_cast<off_t>(done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            output.error = written < 0 ? errno : EIO;
-            return AVERROR(output.error);
-        }
-        done += static_cast<std::size_t>(written);
+    const int error
+        = writeAllAt(output.descriptor, static_cast<std::uint64_t>(output.position),
+                     {reinterpret_cast<const char *>(bytes), static_cast<std::size_t>(size)});
+    if (error != 0) {
+        output.error = error;
+        return AVERROR(error);
     }
     output.position += size;
     output.end = std::max(output.end, output.position);

@@ -1,5 +1,6 @@
 #include "scope/ScopeWave.h"
 
+#include "audio/WaveFields.h"
 #include "audio/WaveSizeError.h"
 #include "curve/Errors.h"
 
@@ -15,34 +16,6 @@ namespace {
 constexpr std::uint32_t FormatChunkSize = 16; // the PCM fields, no extra size
 constexpr std::uint16_t FormatTagPcm = 1;
 constexpr std::size_t BlockSize = 1 << 16; // bytes handed to write at once, at most
-
-// Puts each field little-endian at the writer's position, one after the other.
-class FieldWriter
-{
-public:
-    explicit FieldWriter(std::uint8_t *at)
-        : m_at(at)
-    { }
-
-    void tag(std::string_view fourCharacters)
-    {
-        for (char c : fourCharacters)
-            *m_at++ = static_cast<std::uint8_t>(c);
-    }
-    void u16(std::uint16_t value)
-    {
-        *m_at++ = static_cast<std::uint8_t>(value);
-        *m_at++ = static_cast<std::uint8_t>(value >> 8);
-    }
-    void u32(std::uint32_t value)
-    {
-        for (int shift = 0; shift < 32; shift += 8)
-            *m_at++ = static_cast<std::uint8_t>(value >> shift);
-    }
-
-private:
-    std::uint8_t *m_at;
-};
 
 } // namespace
 
@@ -84,7 +57,7 @@ std::array<std::uint8_t, ScopeWave::HeaderSize> ScopeWave::header() const
 {
     const auto dataSize = static_cast<std::uint32_t>(m_frames * BytesPerFrame);
     std::array<std::uint8_t, HeaderSize> bytes {};
-    FieldWriter field(bytes.data());
+    WaveFields field(bytes.data());
     field.tag("RIFF");
     field.u32(36 + dataSize); // "WAVE" + fmt chunk (8 + 16) + data chunk header (8) + data
     field.tag("WAVE");
@@ -134,7 +107,7 @@ void ScopeWave::writeTo(const std::function<void(std::string_view)> &write,
             if (written == m_frames)
                 return;
             const ScopeFrame frame = m_scale.frameOf(point);
-            FieldWriter field(block.data() + filled);
+            WaveFields field(block.data() + filled);
             field.u16(static_cast<std::uint16_t>(frame.left));
             field.u16(static_cast<std::uint16_t>(frame.right));
             filled += BytesPerFrame;

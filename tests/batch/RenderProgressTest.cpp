@@ -68,7 +68,7 @@ TEST(RenderProgress, AHiddenLineDrawsNothing)
     {
         RenderProgress progress(false, pipe[1]);
         EXPECT_FALSE(progress.shown());
-        progress.count("Punkte", 10).add(5);
+        EXPECT_EQ(progress.count("Punkte", 10), nullptr) << "no count to keep";
     }
     ::close(pipe[1]);
     char byte = 0;
