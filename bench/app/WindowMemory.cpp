@@ -5,14 +5,15 @@
 // the run's time and the size of the last sound played), at the end
 // "peak_kib P" (the most it ever held). The program is the real one with its windows offscreen,
 // the tests' sound player, whose sounds are over at once and which keeps only their sizes, and
-// dialogs that only report errors; the point file goes where the program puts it, into
-// $XDG_CACHE_HOME.
+// the tests' dialogs, whose boxes end the run as failed; the point file goes where the program
+// puts it, into $XDG_CACHE_HOME.
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "app/TForm3.h"
-#include "platform/qt/Dialogs.h"
+#include "bench/support/ProcessStatus.h"
 #include "platform/sound/ClockSoundStream.h"
 #include "tests/support/RecordingSoundPlayer.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,63 +22,8 @@
 #include <QLineEdit>
 
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <memory>
-#include <string>
-
-namespace {
 
 using namespace oszibel;
-
-// Nothing asks the user anything here; an error box would mean the run went wrong.
-class ReportingDialogs : public Dialogs
-{
-public:
-    void errorBox(const QString &message) override
-    {
-        std::fprintf(stderr, "error box: %s\n", qPrintable(message));
-        failed = true;
-    }
-    void messageBox(const QString &text, const QString &) override { errorBox(text); }
-    bool question(const QString &text, const QString &) override
-    {
-        errorBox(text);
-        return false;
-    }
-    std::optional<Color> chooseColor(Color) override { return std::nullopt; }
-    std::optional<QString> fileName(FileMode, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    void openWebAddress(const QString &) override { }
-    // No film is saved here; a piece of work that asks runs to its end.
-    std::unique_ptr<Progress> progress(const QString &, std::int64_t) override
-    {
-        struct RunToTheEnd : Progress
-        {
-            bool report(std::int64_t) override { return true; }
-        };
-        return std::make_unique<RunToTheEnd>();
-    }
-
-    bool failed = false;
-};
-
-// A line of /proc/self/status, in KiB.
-long statusKib(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t length = std::strlen(field);
-    while (std::getline(status, line)) {
-        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
-            return std::stol(line.substr(length + 1));
-    }
-    return -1;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -93,7 +39,8 @@ int main(int argc, char *argv[])
     const int runs = audio ? arguments[2].toInt() : 1;
     const QString loops = arguments.back();
 
-    ReportingDialogs dialogs;
+    // Nothing asks the user anything here; a box would mean the run went wrong.
+    testing::ScriptedDialogs dialogs;
     testing::RecordingSoundPlayer player;
     player.keepOnlySizes();
     ClockSoundStream stream;
@@ -105,7 +52,7 @@ int main(int argc, char *argv[])
     form.ComboBox1Change();
     (audio ? form.Edit2 : form.Edit32)->setText(loops);
     form.CheckBox4->setChecked(bild);
-    std::printf("start rss_kib %ld\n", statusKib("VmRSS"));
+    std::printf("start rss_kib %ld\n", bench::processStatusKib("VmRSS"));
     for (int run = 1; run <= runs; ++run) {
         QElapsedTimer time;
         time.start();
@@ -119,11 +66,15 @@ int main(int argc, char *argv[])
         }
         QApplication::processEvents();
         // The sound's size shows that there was a sound to measure.
-        std::printf("run %d rss_kib %ld seconds %.2f sound_bytes %zu\n", run, statusKib("VmRSS"),
-                    static_cast<double>(time.elapsed()) / 1000.0,
+        std::printf("run %d rss_kib %ld seconds %.2f sound_bytes %zu\n", run,
+                    bench::processStatusKib("VmRSS"), static_cast<double>(time.elapsed()) / 1000.0,
                     player.played.empty() ? std::size_t {0} : player.played.back().size);
         std::fflush(stdout);
     }
-    std::printf("peak_kib %ld\n", statusKib("VmHWM"));
-    return dialogs.failed ? 1 : 0;
+    std::printf("peak_kib %ld\n", bench::processStatusKib("VmHWM"));
+    if (!dialogs.boxes().empty()) {
+        std::fprintf(stderr, "a box opened: %s\n", qPrintable(dialogs.boxes().front().text));
+        return 1;
+    }
+    return 0;
 }

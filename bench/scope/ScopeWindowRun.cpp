@@ -14,6 +14,7 @@
 #include "app/ScopeView.h"
 #include "app/TForm1.h"
 #include "app/TForm6.h"
+#include "bench/support/ProcessStatus.h"
 #include "platform/sound/AlsaSoundStream.h"
 #include "tests/sound/PacedDeviceConfig.h"
 #include "tests/support/RecordingSoundPlayer.h"
@@ -32,26 +33,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
 namespace {
 
 using namespace oszibel;
-
-long statusKib(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t length = std::strlen(field);
-    while (std::getline(status, line)) {
-        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
-            return std::stol(line.substr(length + 1));
-    }
-    return -1;
-}
 
 double processorSeconds()
 {
@@ -124,13 +111,13 @@ int runWindow(Program &program, AlsaSoundStream &stream, int seconds)
     const double cpuStart = cpu;
     long paints = counter.paints;
     const long paintsStart = paints;
-    long peak = statusKib("VmRSS");
+    long peak = bench::processStatusKib("VmRSS");
     QElapsedTimer clock;
     clock.start();
     for (int at = 10; at <= seconds; at += 10) {
         processFor(std::max(1, at * 1000 - static_cast<int>(clock.elapsed())));
         const double nowCpu = processorSeconds();
-        const long rss = statusKib("VmRSS");
+        const long rss = bench::processStatusKib("VmRSS");
         peak = std::max(peak, rss);
         std::printf("at %d cpu_percent %.1f rss_kib %ld frames_per_second %.1f underruns %llu\n",
                     at, 100.0 * (nowCpu - cpu) / 10.0, rss,

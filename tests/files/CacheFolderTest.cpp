@@ -1,11 +1,11 @@
 #include "files/CacheFolder.h"
 
 #include "files/InOutError.h"
+#include "tests/support/ScopedVariable.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,35 +14,8 @@
 namespace oszibel {
 namespace {
 
+using testing::ScopedVariable;
 using testing::TestFolder;
-
-// Sets or removes an environment variable for as long as it lives.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char *name, const std::optional<std::string> &value)
-        : m_name(name)
-    {
-        if (const char *previous = std::getenv(name))
-            m_previous = previous;
-        set(value);
-    }
-    ~ScopedVariable() { set(m_previous); }
-    ScopedVariable(const ScopedVariable &) = delete;
-    ScopedVariable &operator=(const ScopedVariable &) = delete;
-
-private:
-    void set(const std::optional<std::string> &value)
-    {
-        if (value)
-            ::setenv(m_name, value->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-    const char *m_name;
-    std::optional<std::string> m_previous;
-};
 
 unsigned permissionsOf(const std::string &path)
 {

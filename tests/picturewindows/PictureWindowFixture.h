@@ -7,7 +7,6 @@
 #include "tests/support/Ink.h"
 #include "tests/support/ProgramFixture.h"
 
-#include <QDeadlineTimer>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
@@ -65,10 +64,7 @@ protected:
     // Lets the event loop run until the window has no picture in the making.
     static bool waitForPicture(const TForm4 &window, int milliseconds = 60000)
     {
-        QDeadlineTimer deadline(milliseconds);
-        while (window.computing() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return !window.computing();
+        return waitFor([&window] { return !window.computing(); }, milliseconds);
     }
 };
 

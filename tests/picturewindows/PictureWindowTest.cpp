@@ -193,10 +193,10 @@ TEST_F(PictureWindow, ThePointFileGoesToTheCacheFolderAndNeverToTheUsersFolder)
     const struct
     {
         const char *name;
-        std::optional<QString> cacheHome;
+        std::optional<std::string> cacheHome;
         QString pointFile;
     } cases[] = {
-        {"cache home given", workingFolder->filePath(QStringLiteral("cache/tief")),
+        {"cache home given", localPath(workingFolder->filePath(QStringLiteral("cache/tief"))),
          workingFolder->filePath(QStringLiteral("cache/tief/oszibel/temp.txt"))},
         {"no cache home: the home's .cache", std::nullopt, home + "/.cache/oszibel/temp.txt"},
     };
@@ -205,14 +205,10 @@ TEST_F(PictureWindow, ThePointFileGoesToTheCacheFolderAndNeverToTheUsersFolder)
     ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
     mine.write("meine Notizen\n");
     mine.close();
-    const QByteArray previousHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(home));
+    const ScopedVariable homeVariable("HOME", localPath(home));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.cacheHome)
-            qputenv("XDG_CACHE_HOME", QFile::encodeName(*c.cacheHome));
-        else
-            qunsetenv("XDG_CACHE_HOME");
+        const ScopedVariable cacheHome("XDG_CACHE_HOME", c.cacheHome);
         program.Form1->setSelectorTextWithoutChange(QStringLiteral("Lissajou"));
         p.KindChanged = true;
         form.hide();
@@ -225,7 +221,6 @@ TEST_F(PictureWindow, ThePointFileGoesToTheCacheFolderAndNeverToTheUsersFolder)
             << "the folder is the user's alone";
         EXPECT_EQ(fileBytes(usersFile), "meine Notizen\n");
     }
-    qputenv("HOME", previousHome);
 }
 
 TEST_F(PictureWindow, LineModeStartsOnTheCurveAndEndsAtItsLastPoint)

@@ -5,6 +5,7 @@
 #include "curve/CurveParameters.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordingSoundPlayer.h"
+#include "tests/support/ScopedVariable.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SimulatedSoundStream.h"
 
@@ -29,6 +30,12 @@ class QLineEdit;
 
 namespace oszibel::testing {
 
+// A path as the system takes it, in the bytes of the user's encoding.
+inline std::string localPath(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
 // Each test works in a folder of its own, which is also its cache home: the picture window
 // writes "temp.txt" into the program's cache folder, and ctest runs tests side by side.
 class ScopedWorkingFolder
@@ -36,11 +43,9 @@ class ScopedWorkingFolder
 public:
     ScopedWorkingFolder()
         : m_previous(QDir::currentPath())
-        , m_previousCacheHome(qgetenv("XDG_CACHE_HOME"))
-        , m_hadCacheHome(qEnvironmentVariableIsSet("XDG_CACHE_HOME"))
+        , m_cacheHome("XDG_CACHE_HOME", localPath(cacheHome()))
     {
         QDir::setCurrent(m_folder.path());
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome()));
     }
     ~ScopedWorkingFolder()
     {
@@ -48,11 +53,7 @@ public:
         // By the name's bytes: a file named in bytes that are no text in the user's encoding
         // would stop Qt's own removal and leave the folder behind.
         std::error_code ignored;
-        std::filesystem::remove_all(QFile::encodeName(m_folder.path()).toStdString(), ignored);
-        if (m_hadCacheHome)
-            qputenv("XDG_CACHE_HOME", m_previousCacheHome);
-        else
-            qunsetenv("XDG_CACHE_HOME");
+        std::filesystem::remove_all(localPath(m_folder.path()), ignored);
     }
     ScopedWorkingFolder(const ScopedWorkingFolder &) = delete;
     ScopedWorkingFolder &operator=(const ScopedWorkingFolder &) = delete;
@@ -67,8 +68,7 @@ public:
 private:
     QTemporaryDir m_folder;
     QString m_previous;
-    QByteArray m_previousCacheHome;
-    bool m_hadCacheHome;
+    ScopedVariable m_cacheHome;
 };
 
 // The program remembers a few choices in the user's configuration folder; a test's program
@@ -76,28 +76,11 @@ private:
 class ScopedConfigHome
 {
 public:
-    ScopedConfigHome()
-        : m_previous(qgetenv("XDG_CONFIG_HOME"))
-        , m_hadOne(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
-    {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.path()));
-    }
-    ~ScopedConfigHome()
-    {
-        if (m_hadOne)
-            qputenv("XDG_CONFIG_HOME", m_previous);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
-    }
-    ScopedConfigHome(const ScopedConfigHome &) = delete;
-    ScopedConfigHome &operator=(const ScopedConfigHome &) = delete;
-
     QString path() const { return m_folder.path(); }
 
 private:
     QTemporaryDir m_folder;
-    QByteArray m_previous;
-    bool m_hadOne;
+    ScopedVariable m_configHome {"XDG_CONFIG_HOME", localPath(m_folder.path())};
 };
 
 struct ProgramSetup
@@ -149,11 +132,12 @@ public:
     static std::string fileBytes(const QString &path);
 
     static bool waitCursorShown();
-    // Lets the event loop run until the condition holds or two seconds have passed.
+    // Lets the event loop run until the condition holds or the time (two seconds unless told)
+    // has passed.
     template<class Condition>
-    static bool waitFor(Condition condition)
+    static bool waitFor(Condition condition, int milliseconds = 2000)
     {
-        QDeadlineTimer deadline(2000);
+        QDeadlineTimer deadline(milliseconds);
         while (!condition() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return condition();
