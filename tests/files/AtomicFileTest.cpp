@@ -1,4 +1,5 @@
 #include "files/AtomicFile.h"
+#include "files/SystemReason.h"
 #include "tests/support/TestFiles.h"
 
 #include <cerrno>
@@ -133,7 +134,7 @@ TEST_F(AtomicFileTest, RefusesWhatCannotBeAFile)
         } catch (const FileCreateError &error) {
             EXPECT_EQ(error.errnoValue(), c.errnoValue);
             EXPECT_EQ(error.what(),
-                      "Cannot create file \"" + c.path + "\". " + std::strerror(c.errnoValue));
+                      "Cannot create file \"" + c.path + "\". " + systemReason(c.errnoValue));
         }
     }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
@@ -153,7 +154,7 @@ TEST_F(AtomicFileTest, MessageNamesTheFileAndTheReason)
     } catch (const FileCreateError &error) {
         EXPECT_EQ(error.what(),
                   "Cannot create file \"" + folder.path("missing/Werte.osz")
-                      + "\". No such file or directory");
+                      + "\". Datei oder Ordner nicht vorhanden (No such file or directory)");
     }
 }
 
