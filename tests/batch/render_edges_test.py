@@ -54,6 +54,26 @@ def without_core():
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
 
+# Signals whose default action ends the program, those a user or a system meets (a limit of
+# processor time, a timer, a real-time signal); files_tests sends every one of them.
+ENDING_SIGNALS = [signal.SIGINT, signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM,
+                  signal.SIGXCPU, signal.SIGXFSZ, signal.SIGVTALRM, signal.SIGPROF, signal.SIGRTMIN]
+
+
+def put_old_outputs(folder):
+    """The outputs before a run of --picture bild.png --wave klang.wav --points punkte.txt:
+    the first two old files, the last one not there, whatever a case left there."""
+    for name in ("bild.png", "klang.wav", "punkte.txt"):
+        path = os.path.join(folder, name)
+        if os.path.isdir(path) and not os.path.islink(path):
+            os.rmdir(path)
+        elif os.path.lexists(path):
+            os.remove(path)
+    for name in ("bild.png", "klang.wav"):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(b"old")
+
+
 def hidden_names(folder):
     return sorted(name for name in os.listdir(folder) if name.startswith(".oszibel-"))
 
@@ -289,19 +309,20 @@ class SignalWhileNaming(RenderFolder):
              signal.SIGHUP, True),
             ("SIGTERM while the folder is made lasting", "OSZIBEL_RAISE_AT_FSYNC", "4",
              signal.SIGTERM, True),
+        ] + [
+            # Every signal that ends the program waits alike.
+            (f"{signal.Signals(number).name} as the first output takes its name",
+             "OSZIBEL_RAISE_AT_NAMING", "bild.png", number, True)
+            for number in ENDING_SIGNALS if number != signal.SIGINT
         ]
         self.write_values(value_file("Lissajou", loops=3000))
         for name, fault, where, number, written in cases:
             with self.subTest(name):
-                for old in ("bild.png", "klang.wav", "punkte.txt"):
-                    if os.path.exists(self.path(old)):
-                        os.remove(self.path(old))
-                for old in ("bild.png", "klang.wav"):
-                    with open(self.path(old), "wb") as f:
-                        f.write(b"old")
+                put_old_outputs(self.folder)
                 result = run(["render", "werte.osz", "--picture", "bild.png", "--points",
-                              "punkte.txt", "--wave", "klang.wav"], self.folder,
-                             env=with_faults(**{fault: f"{where}:{int(number)}"}))
+                              "punkte.txt", "--wave", "klang.wav", "--size", "64x48"],
+                             self.folder, env=with_faults(**{fault: f"{where}:{int(number)}"}),
+                             preexec_fn=without_core)
                 # Ends by the signal, as it would have without us: a shell sees 128 + n.
                 self.assertEqual(result.returncode, -int(number), result.stderr)
                 self.assertEqual(result.stderr, self.NOTE if written else "")
@@ -329,16 +350,6 @@ class OutputsWhileTheyTakeTheirNames(RenderFolder):
         super().setUp()
         self.write_values(value_file("Lissajou", loops=3000))
 
-    def put_old_outputs(self):
-        for name in ("bild.png", "klang.wav", "punkte.txt"):
-            if os.path.isdir(self.path(name)):
-                os.rmdir(self.path(name))
-            elif os.path.lexists(self.path(name)):
-                os.remove(self.path(name))
-        for name in ("bild.png", "klang.wav"):
-            with open(self.path(name), "wb") as f:
-                f.write(b"old")
-
     def read(self, name):
         with open(self.path(name), "rb") as f:
             return f.read()
@@ -365,7 +376,7 @@ class OutputsWhileTheyTakeTheirNames(RenderFolder):
         ]
         for name, output, kind, faults, reason in cases:
             with self.subTest(name):
-                self.put_old_outputs()
+                put_old_outputs(self.folder)
                 result = run(["render", "werte.osz"] + self.OUTPUTS, self.folder,
                              env=with_faults(OSZIBEL_REPLACE_AT_FSYNC=f"1:{kind}:"
                                              f"{self.path(output)}", **faults))
@@ -384,7 +395,7 @@ class OutputsWhileTheyTakeTheirNames(RenderFolder):
             call = 0
             while True:
                 call += 1
-                self.put_old_outputs()
+                put_old_outputs(self.folder)
                 result = run(["render", "werte.osz"] + self.OUTPUTS, self.folder,
                              env=with_faults(OSZIBEL_FAIL_NAMING_CALLS=str(call), **faults))
                 if result.returncode == 0:
@@ -404,7 +415,7 @@ class OutputsWhileTheyTakeTheirNames(RenderFolder):
         for first in range(1, 7):
             for second in (first + 1, first + 2):
                 with self.subTest(f"calls {first} and {second} fail"):
-                    self.put_old_outputs()
+                    put_old_outputs(self.folder)
                     result = run(["render", "werte.osz"] + self.OUTPUTS, self.folder,
                                  env=with_faults(OSZIBEL_FAIL_NAMING_CALLS=f"{first},{second}"))
                     self.assertEqual(result.returncode, 1, result.stderr)
@@ -427,7 +438,7 @@ class OutputsWhileTheyTakeTheirNames(RenderFolder):
 
     def test_an_outputs_folder_removed_during_the_run(self):
         # The second output's old file has its second, hidden link by then, which must go.
-        self.put_old_outputs()
+        put_old_outputs(self.folder)
         os.mkdir(self.path("sub"))
         result = run(["render", "werte.osz", "--picture", "sub/bild.png", "--wave", "klang.wav",
                       "--points", "punkte.txt", "--size", "64x48"], self.folder,
@@ -439,14 +450,9 @@ class OutputsWhileTheyTakeTheirNames(RenderFolder):
 
 
 class EverySignal(RenderFolder):
-    """Every signal whose default action ends the program cleans up as Ctrl+C does, at any
-    moment of the work and inside the renames; a SIGKILL's leftovers go with the next run; the
-    file-size limit is reported for its output."""
-    # Those a user or a system meets (a limit of processor time, a timer, a real-time signal),
-    # each arriving through the one handler; files_tests sends every one of them.
-    SIGNALS = [signal.SIGINT, signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM,
-               signal.SIGXCPU, signal.SIGXFSZ, signal.SIGVTALRM, signal.SIGPROF, signal.SIGRTMIN]
-    NOTE = "oszibel: Unterbrochen, nachdem alle Ausgaben geschrieben waren.\n"
+    """Every signal whose default action ends the program cleans up as Ctrl+C does at any
+    moment of the work (SignalWhileNaming: inside the renames); a SIGKILL's leftovers go with
+    the next run; the file-size limit is reported for its output."""
     # A picture that takes minutes, and a film whose file is there from the start.
     LONG = ["--picture", "bild.png", "--video", "film.gif", "--size", "64x48", "--fps", "1",
             "--seconds", "1"]
@@ -465,7 +471,7 @@ class EverySignal(RenderFolder):
         return process
 
     def test_at_any_moment_of_the_work_nothing_is_left(self):
-        for number in self.SIGNALS:
+        for number in ENDING_SIGNALS:
             with self.subTest(signal.Signals(number).name):
                 with open(self.path("bild.png"), "wb") as f:
                     f.write(b"old")
@@ -477,28 +483,6 @@ class EverySignal(RenderFolder):
                 self.assertEqual(self.files(), ["bild.png", "werte.osz"])
                 with open(self.path("bild.png"), "rb") as f:
                     self.assertEqual(f.read(), b"old")
-
-    def test_inside_the_renames_every_output_is_written_first(self):
-        self.write_values(value_file("Lissajou", loops=3000))
-        for number in self.SIGNALS:
-            with self.subTest(signal.Signals(number).name):
-                for name in ("bild.png", "klang.wav", "punkte.txt"):
-                    if os.path.exists(self.path(name)):
-                        os.remove(self.path(name))
-                for name in ("bild.png", "klang.wav"):
-                    with open(self.path(name), "wb") as f:
-                        f.write(b"old")
-                result = run(["render", "werte.osz", "--picture", "bild.png", "--points",
-                              "punkte.txt", "--wave", "klang.wav", "--size", "64x48"],
-                             self.folder,
-                             env=with_faults(OSZIBEL_RAISE_AT_NAMING=f"bild.png:{int(number)}"),
-                             preexec_fn=without_core)
-                self.assertEqual(result.returncode, -number, result.stderr)
-                self.assertEqual(result.stderr, self.NOTE)
-                self.assertEqual(self.files(), ["bild.png", "klang.wav", "punkte.txt",
-                                                "werte.osz"])
-                with open(self.path("klang.wav"), "rb") as f:
-                    self.assertEqual(f.read(4), b"RIFF")
 
     def test_a_file_size_limit_is_the_outputs_failure(self):
         self.write_values(value_file("Lissajou", loops=20000))
@@ -717,6 +701,33 @@ class EarlyRefusal(RenderFolder):
                 self.assertLess(elapsed, 10)
 
 
+    def test_one_failing_output_stops_the_others_at_once(self):
+        # The sound is made on a core of its own beside the picture and the film, and fails
+        # once it passes the file-size limit, after a moment of work: the others stop then,
+        # the picture at its next point, the film at its next frame.
+        self.write_values(value_file("Lissajou", loops=300_000_000))
+
+        def limited():
+            without_core()
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1 << 20, 1 << 20))
+        too_large = f'oszibel: k.wav: Cannot write file "k.wav". {TOO_LARGE}.\n'
+        cases = [
+            ("beside a picture", ["--wave", "k.wav", "--picture", "b.png"]),
+            ("beside a film of 30 frames", ["--wave", "k.wav", "--video", "f.gif", "--size",
+                                            "64x48", "--seconds", "1"]),
+        ]
+        for name, arguments in cases:
+            with self.subTest(name):
+                start = time.monotonic()
+                result = run(["render", "werte.osz"] + arguments, self.folder, timeout=60,
+                             preexec_fn=limited)
+                elapsed = time.monotonic() - start
+                self.assertEqual((result.returncode, result.stderr), (1, too_large))
+                self.assertEqual(self.files(), ["werte.osz"])
+                # The work alone would take minutes.
+                self.assertLess(elapsed, 10)
+
+
 class ControlCharacters(RenderFolder):
     """Control characters of names and values reach the terminal as codes, never raw; a failure
     to write is the failing output's, and says so."""
@@ -847,7 +858,7 @@ class Progress(RenderFolder):
                 shown, status = self.render_on_terminal(
                     stop_when=lambda shown: b"Punkte" in shown, stop_signal=number)
                 self.assertEqual(status, -number, shown)
-                self.assertTrue(shown.endswith(b"\x1b[K"), shown)
+                self.assertTrue(shown.endswith(b"\r\x1b[K"), shown)
 
         # Longer than the second after which the line would appear.
         shown, status = self.render_on_terminal("--quiet", stop_when=lambda shown: False,

@@ -135,34 +135,6 @@ TEST(InterruptedWrite, AKilledRunLeavesNothingWhereBytesWaitUnnamed)
     EXPECT_EQ(readBytes(folder.path("klang.wav")), "old");
 }
 
-// A write past the file-size limit (ulimit -f) is the file's failure, EFBIG, which its message
-// reports: the kernel's SIGXFSZ does not end the program, also before any file was watched.
-TEST(InterruptedWrite, AFileSizeLimitFailsTheWriteRatherThanEndingTheProgram)
-{
-    for (const auto &way : Ways) {
-        SCOPED_TRACE(way.name);
-        TestFolder folder;
-        const std::string target = folder.path("klang.wav");
-        writeBytes(target, "old");
-        const auto writeBeyondTheLimit = [&target, &way] {
-            const rlimit limit {4096, 4096};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            try {
-                PendingFile file(target, way.waiting);
-                file.write(std::string(100'000, 'n'));
-            } catch (const FileCreateError &error) {
-                std::fprintf(stderr, "%s\n", error.what());
-                std::_Exit(error.errnoValue() == EFBIG ? 0 : 1);
-            }
-            std::_Exit(2);
-        };
-        EXPECT_EXIT(writeBeyondTheLimit(), ::testing::ExitedWithCode(0),
-                    "Cannot write file .*klang.wav.*\\(File too large\\)");
-        EXPECT_EQ(folder.names(), std::vector<std::string> {"klang.wav"});
-        EXPECT_EQ(readBytes(target), "old");
-    }
-}
-
 // A run started with nohup, or in the background of a script, ignores the signal and must go
 // on ignoring it.
 TEST(InterruptedWrite, AnIgnoredSignalStaysIgnored)
