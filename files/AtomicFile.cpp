@@ -433,6 +433,9 @@ struct PendingFile::State
                     dropOld();
                     left = LeftChanged {givenPath, LeftChanged::State::Replaced, {}};
                 } else {
+                    // The user's only copy: no signal may remove it any more.
+                    InterruptCleanup::forget(keptOldWatch);
+                    keptOldWatch = -1;
                     left = LeftChanged {givenPath, LeftChanged::State::Missing, keptOld};
                 }
             }

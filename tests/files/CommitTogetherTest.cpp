@@ -214,6 +214,42 @@ TEST(CommitTogether, AFailingCallAtAnyStepLeavesNoHiddenName)
     }
 }
 
+// Where the old file stepped aside (no hard links) and neither it nor the new one can take the
+// name again, three faults in a row, the old file is the user's only copy: it stays under its
+// hidden name, which the error names, rather than be removed.
+TEST(CommitTogether, AnOldFileThatIsTheOnlyCopyIsKeptAndNamed)
+{
+    int missing = 0;
+    for (int first = 1; first <= 12; ++first) {
+        SCOPED_TRACE(::testing::Message() << "calls " << first << " to " << first + 2 << " fail");
+        TestFolder folder;
+        Outputs outputs(folder, PendingFile::Waiting::Named);
+        const FileFault noLinks("OSZIBEL_FAIL_LINK", "1");
+        const FileFault faults("OSZIBEL_FAIL_NAMING_CALLS",
+                               std::to_string(first) + "," + std::to_string(first + 1) + ","
+                                   + std::to_string(first + 2));
+        try {
+            PendingFile::commitTogether(outputs.all());
+            continue;
+        } catch (const FileCreateError &error) {
+            Contents expected = Before;
+            for (const LeftChanged &left : error.leftChanged()) {
+                const std::string name = std::filesystem::path(left.path).filename();
+                if (left.state != LeftChanged::State::Missing) {
+                    expected[name] = After.at(name);
+                    continue;
+                }
+                ++missing;
+                EXPECT_NE(left.message().find(left.keptAs), std::string::npos);
+                expected.erase(name);
+                expected[std::filesystem::path(left.keptAs).filename()] = Before.at(name);
+            }
+            EXPECT_EQ(contentsOf(folder), expected);
+        }
+    }
+    EXPECT_GT(missing, 0) << "some faults met an old file that had stepped aside";
+}
+
 // A folder or a FIFO that someone puts under an output's name while the run works is refused
 // for that output and stays where it is, however the files wait and the old ones are kept; the
 // other outputs are as they were.
