@@ -8,11 +8,13 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace oszibel {
@@ -126,6 +128,32 @@ std::optional<std::string_view> takeLastPart(std::string_view &text)
     return part;
 }
 
+// Whether this process has looked through the folder a moment ago: outputs side by side pay for
+// a folder of many files once, while a window's save an hour later looks again. A folder is
+// told by its device, inode and time of birth, so that one made anew under a used inode is looked
+// through again; where the file system keeps no time of birth, every time.
+bool lookedThroughJustNow(int folderFd)
+{
+    struct statx status
+    { };
+    if (::statx(folderFd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &status) != 0
+        || (status.stx_mask & STATX_BTIME) == 0)
+        return false;
+    using Folder
+        = std::tuple<std::uint32_t, std::uint32_t, std::uint64_t, std::int64_t, std::uint32_t>;
+    constexpr auto Moment = std::chrono::seconds(10);
+    static std::mutex mutex;
+    static std::map<Folder, std::chrono::steady_clock::time_point> lookedThrough;
+    const std::lock_guard lock(mutex);
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(lookedThrough, [&](const auto &entry) { return now - entry.second > Moment; });
+    return !lookedThrough
+                .try_emplace({status.stx_dev_major, status.stx_dev_minor, status.stx_ino,
+                              status.stx_btime.tv_sec, status.stx_btime.tv_nsec},
+                             now)
+                .second;
+}
+
 } // namespace
 
 const std::string &HiddenName::owner()
@@ -180,6 +208,10 @@ void HiddenName::removeLeftovers(const std::string &folder)
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return;
+    if (lookedThroughJustNow(folderFd)) {
+        ::close(folderFd);
+        return;
+    }
     DIR *entries = ::fdopendir(folderFd);
     if (entries == nullptr) {
         ::close(folderFd);
