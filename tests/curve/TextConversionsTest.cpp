@@ -361,8 +361,9 @@ TEST(TextToFloat, RejectsEveryOtherText)
     };
     for (const RejectedFloatCase &row : cases) {
         SCOPED_TRACE(row.name);
+        // The half separator is no UTF-8: the message shows it as its code.
         EXPECT_EQ(conversionMessage([&] { textToFloat(row.text, row.separator); }),
-                  floatMessage(row.text));
+                  floatMessage(visibleText(row.text)));
     }
 }
 
