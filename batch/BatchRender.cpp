@@ -1,6 +1,7 @@
 #include "batch/BatchRender.h"
 
 #include "audio/AudioGeneration.h"
+#include "audio/WaveSizeError.h"
 #include "audio/WaveStream.h"
 #include "batch/RenderProgress.h"
 #include "batch/RenderRequest.h"
@@ -34,6 +35,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,7 +70,9 @@ constexpr const char *Help
       "  --wave KLANG      die WAVE-Datei von \"Audio speichern\" (Name wie angegeben)\n"
       "  --points PUNKTE   die Punktdatei des Bildfensters (x- und y-Zeilen)\n"
       "  --size BREITExHÖHE\n"
-      "                    Bildgröße in Pixeln, Vorgabe 1009x753\n"
+      "                    Bildgröße in Pixeln, Vorgabe 1009x753; je Seite 1 bis\n"
+      "                    20000 für Bilder jedes Formats und GIF-Filme, für MP4\n"
+      "                    und WebM siehe Filmgrößen\n"
       "  --scope KLANG     die Punkte des Bildes als Klang für ein Oszilloskop im\n"
       "                    X-Y-Betrieb: WAVE, Stereo, 16 Bit, ein Frame je Punkt, links x,\n"
       "                    rechts -y, der größte Ausschlag bei 90 % des Vollausschlags\n"
@@ -100,7 +104,7 @@ constexpr const char *Help
       "ihrem Namen sichtbar, wenn alles gerechnet ist; bei einem Fehler oder Abbruch\n"
       "entsteht keine Datei, und die Meldung nennt die Datei, um die es geht. Zwei\n"
       "Ausgaben in dieselbe Datei oder in die Wertedatei werden abgelehnt, wie auch immer\n"
-      "sie geschrieben sind.\n"
+      "sie geschrieben sind; nur /dev/null nimmt beliebig viele.\n"
       "\n"
       "Eine Ausgabe - ist die Standardausgabe. Sie, Geräte wie /dev/null oder ein\n"
       "Terminal, Pipes und FIFOs, /dev/stdout, /dev/stderr, /dev/fd/N und\n"
@@ -109,11 +113,11 @@ constexpr const char *Help
       "\n"
       "Filmgrößen: MP4 (H.264) höchstens 16384 Pixel je Seite und 139.264 Makroblöcke\n"
       "zu 16x16 Pixeln je Bild (etwa 8192x4352), WebM (VP9) höchstens 16384 Pixel je\n"
-      "Seite und 35.651.584 Pixel je Bild, GIF höchstens 65535 Pixel je Seite. Ein Film\n"
-      "braucht höchstens 2 GiB Speicher: der Encoder nimmt dafür bei großen Bildern\n"
-      "weniger Threads, und eine Größe, die selbst dann mehr bräuchte, wird abgelehnt\n"
-      "(WebM ab etwa 25 Millionen Pixeln je Bild, GIF ab etwa 120 bis 160 Millionen,\n"
-      "je nach Stil).\n"
+      "Seite und 35.651.584 Pixel je Bild, GIF wie jedes Bild höchstens 20000 Pixel je\n"
+      "Seite (das Format selbst fasst 65535). Ein Film braucht höchstens\n"
+      "2 GiB Speicher: der Encoder nimmt dafür bei großen Bildern weniger Threads, und\n"
+      "eine Größe, die selbst dann mehr bräuchte, wird abgelehnt (WebM ab etwa\n"
+      "25 Millionen Pixeln je Bild, GIF ab etwa 120 bis 160 Millionen, je nach Stil).\n"
       "\n"
       "Ist die Fehlerausgabe ein Terminal und dauert die Arbeit länger als eine\n"
       "Sekunde, zeigt eine Zeile dort, wie viele Punkte oder Filmbilder von allen fertig\n"
@@ -157,6 +161,10 @@ public:
     void writeAt(std::uint64_t offset, std::string_view bytes)
     {
         workOnFile(m_name, [&] { m_file->writeAt(offset, bytes); });
+    }
+    void reserve(std::uint64_t bytes)
+    {
+        workOnFile(m_name, [&] { m_file->reserve(bytes); });
     }
 
 private:
@@ -207,7 +215,28 @@ struct Plan
     ValueFileContent content;
     std::int64_t pointCount = 0; // the picture's points
     std::uint64_t scopeFrames = 0; // of --scope
+    std::uint64_t scopeFileSize = 0;
 };
+
+// The least a point takes in the point file: a digit and a line end for each of its numbers.
+constexpr std::uint64_t LeastPointFileBytes = 2 * 3;
+
+// Room on the disk before the work, so that a full one is refused at once rather than after it.
+// Known are the scope sound's size and the least the point file takes; of the other outputs only
+// that there is any room at all: their sizes follow from the work (a compressed picture, a
+// film), and the sound fails at its first piece anyway, as it is written while it is made.
+void reserveRoom(const Plan &plan, Outputs &outputs)
+{
+    const auto reserve = [](const std::unique_ptr<Output> &output, std::uint64_t bytes) {
+        if (output)
+            output->reserve(bytes);
+    };
+    reserve(outputs.picture, 0);
+    reserve(outputs.wave, 0);
+    reserve(outputs.points, LeastPointFileBytes * static_cast<std::uint64_t>(plan.pointCount));
+    reserve(outputs.scope, plan.scopeFileSize);
+    reserve(outputs.video, 0);
+}
 
 // The picture's points, computed again: the picture computation gives the same points every
 // time.
@@ -232,6 +261,44 @@ ScopeWave::PointSource scopePoints(const Plan &plan, const RenderRequest &reques
 struct SoundNotNeeded
 { };
 
+// The failure of an output made on a thread of its own. All outputs are one: the others stop at
+// their next point or frame and end the run with it, rather than finish work that would be
+// thrown away.
+class FirstFailure
+{
+public:
+    void set(std::exception_ptr failure)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_failure)
+            return;
+        m_failure = std::move(failure);
+        m_set.store(true, std::memory_order_release);
+    }
+    // Throws the failure on the calling thread, if there is one.
+    void throwIfSet() const
+    {
+        if (m_set.load(std::memory_order_acquire))
+            std::rethrow_exception(m_failure);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::exception_ptr m_failure; // set once, before m_set
+    std::atomic<bool> m_set {false};
+};
+
+// The sound's own limit is its output's: "the sound would be larger than a WAVE file holds"
+// concerns the file of --wave, not the value file whose numbers make it so long.
+void checkWaveSize(const std::string &wave, const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const WaveSizeError &error) {
+        throw FileFailure(wave, error.what());
+    }
+}
+
 // The sound of "Audio speichern", made on a core of its own while the picture's points share
 // the others, and written into its output as it is made. Into a file it goes with a header
 // whose sizes are put right at the end; a stream cannot be gone back in, so there the points are
@@ -241,13 +308,14 @@ class SoundJob
 {
 public:
     SoundJob(const Plan &plan, const RenderRequest &request, Output &output,
-             RenderProgress &progress)
+             RenderProgress &progress, FirstFailure &firstFailure)
     {
         const CurveParameters parameters = loadedParameters(plan.content);
         const bool stream = output.file().isStream();
         RenderProgress::Count *count
             = progress.count("Klangpunkte", estimatedAudioPoints(parameters) * (stream ? 2 : 1));
-        m_thread = std::thread([this, &plan, &request, &output, parameters, stream, count] {
+        m_thread = std::thread([this, &plan, &request, &output, parameters, stream, count,
+                                &firstFailure] {
             try {
                 const std::function<void()> onPoint = [this, count] {
                     if (m_stop.load(std::memory_order_relaxed))
@@ -256,24 +324,28 @@ public:
                         count->add();
                 };
                 workOnFile(request.valueFile, [&] {
-                    CurveParameters generated = parameters;
-                    std::optional<std::uint64_t> points;
-                    if (stream)
-                        points = countAudioPoints(plan.kind, parameters, onPoint);
-                    WaveStream wave(
-                        plan.kind, [&output](std::string_view bytes) { output.write(bytes); },
-                        points);
-                    generateAudio(plan.kind, generated, wave, onPoint);
-                    if (!points) {
-                        const auto header = wave.header();
-                        output.writeAt(
-                            0, {reinterpret_cast<const char *>(header.data()), header.size()});
-                    }
+                    checkWaveSize(output.name(), [&] {
+                        CurveParameters generated = parameters;
+                        std::optional<std::uint64_t> points;
+                        if (stream)
+                            points = countAudioPoints(plan.kind, parameters, onPoint);
+                        WaveStream wave(
+                            plan.kind, [&output](std::string_view bytes) { output.write(bytes); },
+                            points);
+                        generateAudio(plan.kind, generated, wave, onPoint);
+                        if (!points) {
+                            const auto header = wave.header();
+                            output.writeAt(
+                                0, {reinterpret_cast<const char *>(header.data()), header.size()});
+                        }
+                    });
                 });
             } catch (...) {
                 // A sound stopped because another output failed has nothing to report.
-                if (!m_stop)
+                if (!m_stop) {
                     m_failure = std::current_exception();
+                    firstFailure.set(m_failure);
+                }
             }
         });
     }
@@ -306,7 +378,7 @@ private:
 // picture needs no bitmap. The oscilloscope sound takes the largest |x| or |y| from that pass
 // and computes the points again for its frames, so that no output holds the points.
 void renderPicture(const Plan &plan, const RenderRequest &request, const ComputeSharing &sharing,
-                   Outputs &outputs, RenderProgress &progress)
+                   Outputs &outputs, RenderProgress &progress, const FirstFailure &others)
 {
     std::optional<int> pointFile;
     if (outputs.points)
@@ -337,10 +409,12 @@ void renderPicture(const Plan &plan, const RenderRequest &request, const Compute
         PictureTargets targets;
         targets.canvas = canvas ? &*canvas : nullptr;
         targets.drawing = drawing ? &*drawing : nullptr;
-        // Only what is asked for sees the points: every call costs a little of each point.
-        if (request.scope || count) {
+        // Only what is asked for sees the points: every call costs a little of each point. The
+        // sound, made beside the picture, may fail meanwhile.
+        if (request.scope || count || outputs.wave) {
             const bool scope = request.scope.has_value();
-            targets.point = [&scopeLargest, scope, count](std::int64_t x, std::int64_t y) {
+            targets.point = [&scopeLargest, scope, count, &others](std::int64_t x, std::int64_t y) {
+                others.throwIfSet();
                 if (scope)
                     scopeLargest = std::max(scopeLargest, ScopeScale::magnitude(ScopePoint {x, y}));
                 if (count)
@@ -350,10 +424,18 @@ void renderPicture(const Plan &plan, const RenderRequest &request, const Compute
         try {
             computePictureDirectly(plan.kind, parameters, pointFile, targets, sharing);
         } catch (const InOutError &error) {
-            // The point file's own failures are its file's; a point too large for it to hold
-            // comes from the values.
-            if (outputs.points && error.code() != InOutError::InvalidNumericInput)
-                throw FileFailure(outputs.points->name(), error.what());
+            // The point file's own failures are its file's, said in the words every other
+            // output uses for the same cause; a point too large for it to hold comes from the
+            // values.
+            if (outputs.points && error.code() != InOutError::InvalidNumericInput) {
+                const std::string &name = outputs.points->name();
+                throw FileFailure(
+                    name,
+                    error.errnoValue() == 0
+                        ? std::string(error.what())
+                        : FileCreateError(name, error.errnoValue(), FileCreateError::Step::Write)
+                              .what());
+            }
             throw;
         }
     });
@@ -373,6 +455,7 @@ void renderPicture(const Plan &plan, const RenderRequest &request, const Compute
             bool header = true;
             wave.writeTo(
                 [&](std::string_view bytes) {
+                    others.throwIfSet();
                     output.write(bytes);
                     if (frames && !std::exchange(header, false))
                         frames->add(bytes.size() / ScopeWave::BytesPerFrame);
@@ -387,14 +470,17 @@ void renderPicture(const Plan &plan, const RenderRequest &request, const Compute
 class FilmFileSink : public FilmSink
 {
 public:
-    FilmFileSink(FilmEncoder &encoder, std::string path, RenderProgress::Count *frames)
+    FilmFileSink(FilmEncoder &encoder, std::string path, RenderProgress::Count *frames,
+                 const FirstFailure &others)
         : m_encoder(encoder)
         , m_path(std::move(path))
         , m_frames(frames)
+        , m_others(others)
     { }
 
     void addFrame(const QImage &frame) override
     {
+        m_others.throwIfSet();
         workOnFile(m_path, [&] { m_encoder.addFrame(frame); });
         if (m_frames)
             m_frames->add();
@@ -408,6 +494,7 @@ private:
     FilmEncoder &m_encoder;
     std::string m_path;
     RenderProgress::Count *m_frames;
+    const FirstFailure &m_others;
 };
 
 // Hands the samples of the scope sound to the film, frame by frame, exactly as the --scope file
@@ -462,7 +549,8 @@ std::unique_ptr<FilmEncoder> startFilm(const Plan &plan, const RenderRequest &re
 // the oscilloscope's view of the scope sound, whose scale takes a first pass over the points
 // before the second plays them.
 void renderFilm(const Plan &plan, const RenderRequest &request, const ComputeSharing &sharing,
-                Output &output, FilmEncoder &encoder, RenderProgress &progress)
+                Output &output, FilmEncoder &encoder, RenderProgress &progress,
+                const FirstFailure &others)
 {
     const std::string &path = output.name();
     const double seconds = request.scopeSeconds.value_or(FilmTiming::DefaultSeconds);
@@ -475,6 +563,7 @@ void renderFilm(const Plan &plan, const RenderRequest &request, const ComputeSha
         RenderProgress::Count *count
             = progress.count("Punkte", static_cast<std::uint64_t>(plan.pointCount));
         computePoints(plan, request, sharing, [&](const ScopePoint &point) {
+            others.throwIfSet();
             ++pointCount;
             largest = std::max(largest, ScopeScale::magnitude(point));
             if (count)
@@ -483,7 +572,7 @@ void renderFilm(const Plan &plan, const RenderRequest &request, const ComputeSha
     }
     RenderProgress::Count *frameCount
         = progress.count("Filmbilder", static_cast<std::uint64_t>(frames));
-    FilmFileSink sink(encoder, path, frameCount);
+    FilmFileSink sink(encoder, path, frameCount, others);
     if (scope) {
         ScopeFilmSettings look;
         look.fps = request.videoFps;
@@ -531,12 +620,14 @@ Plan planRender(const RenderRequest &request)
         workOnFile(*request.scope, [&] {
             plan.scopeFrames = ScopeWave::frameCount(static_cast<std::uint64_t>(plan.pointCount),
                                                      request.scopeRate, request.scopeSeconds);
-            ScopeWave::fileSizeFor(plan.scopeFrames);
+            plan.scopeFileSize = ScopeWave::fileSizeFor(plan.scopeFrames);
         });
     }
     if (request.wave) {
-        workOnFile(request.valueFile,
-                   [&] { checkAudioGeneration(plan.kind, loadedParameters(plan.content)); });
+        workOnFile(request.valueFile, [&] {
+            checkWaveSize(*request.wave,
+                          [&] { checkAudioGeneration(plan.kind, loadedParameters(plan.content)); });
+        });
     }
     return plan;
 }
@@ -569,6 +660,7 @@ void render(const RenderRequest &request)
         InterruptCleanup::noteBeforeDying("\r\033[K");
     const Plan plan = planRender(request);
     Outputs outputs(request);
+    reserveRoom(plan, outputs);
     std::unique_ptr<FilmEncoder> film;
     if (outputs.video)
         film = startFilm(plan, request, *outputs.video);
@@ -576,15 +668,16 @@ void render(const RenderRequest &request)
     // The sound does not depend on the picture: it is computed on a core of its own meanwhile,
     // and the picture's points share the remaining ones.
     ComputeSharing pictureSharing;
+    FirstFailure soundFailure;
     std::optional<SoundJob> sound;
     if (outputs.wave) {
         pictureSharing.workers = std::max(1u, pictureSharing.workers - 1);
-        sound.emplace(plan, request, *outputs.wave, progress);
+        sound.emplace(plan, request, *outputs.wave, progress, soundFailure);
     }
     if (request.picture || request.points || request.scope)
-        renderPicture(plan, request, pictureSharing, outputs, progress);
+        renderPicture(plan, request, pictureSharing, outputs, progress, soundFailure);
     if (film)
-        renderFilm(plan, request, pictureSharing, *outputs.video, *film, progress);
+        renderFilm(plan, request, pictureSharing, *outputs.video, *film, progress, soundFailure);
     if (sound)
         sound->finish();
     progress.finish();
@@ -593,15 +686,19 @@ void render(const RenderRequest &request)
     try {
         OutputFile::commitTogether(files, WrittenNote);
     } catch (const FileCreateError &error) {
-        throw FileFailure(error.path(), error.what());
+        std::vector<FileNote> notes;
+        for (const LeftChanged &left : error.leftChanged())
+            notes.push_back({left.path, left.message()});
+        throw FileFailure(error.path(), error.what(), std::move(notes));
     }
 }
 
 } // namespace
 
-FileFailure::FileFailure(std::string file, const std::string &message)
+FileFailure::FileFailure(std::string file, const std::string &message, std::vector<FileNote> notes)
     : std::runtime_error(message)
     , m_file(std::move(file))
+    , m_notes(std::move(notes))
 { }
 
 void workOnFile(const std::string &file, const std::function<void()> &work)
@@ -624,8 +721,12 @@ std::optional<std::string> failureOf(const std::function<void()> &work)
         // The error box's text, the message with a full stop, after the file's name. Control
         // characters of a name are shown, not sent to the terminal, which they could clear or
         // retitle.
-        return "oszibel: " + visibleText(failure.file()) + ": " + visibleText(failure.what())
-            + ".\n";
+        std::string lines = "oszibel: " + visibleText(failure.file()) + ": "
+            + visibleText(failure.what()) + ".\n";
+        for (const FileNote &note : failure.notes())
+            lines
+                += "oszibel: " + visibleText(note.file) + ": " + visibleText(note.message) + ".\n";
+        return lines;
     } catch (...) {
         // Not the program's own failure of a file: a thread that could not start, a missing
         // character-set converter and the like still end the command with a message.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace oszibel {
 
@@ -18,16 +19,27 @@ int runCommandLine(int argc, char *argv[]);
 // sense in either mode; returns the status for it, 2.
 int reportUsageError(const std::string &message);
 
+// A file and what is to be said about it.
+struct FileNote
+{
+    std::string file;
+    std::string message;
+};
+
 // A failure of a render together with the file it concerns, so that a script that renders many
-// files learns which one failed. The message is the one the error box would show.
+// files learns which one failed. The message is the one the error box would show. Other files
+// that the failure left in a state of their own (an output that could not be put back) are
+// named in the notes.
 class FileFailure : public std::runtime_error
 {
 public:
-    FileFailure(std::string file, const std::string &message);
+    FileFailure(std::string file, const std::string &message, std::vector<FileNote> notes = {});
     const std::string &file() const { return m_file; }
+    const std::vector<FileNote> &notes() const { return m_notes; }
 
 private:
     std::string m_file;
+    std::vector<FileNote> m_notes;
 };
 
 // Runs one step of a render that works on `file`: whatever it throws leaves as a FileFailure
@@ -35,7 +47,8 @@ private:
 void workOnFile(const std::string &file, const std::function<void()> &work);
 
 // The command-line mode's error edge: runs the work and, when it throws, returns the line for
-// standard error, "oszibel: [file: ]message.". Nothing escapes, whatever was thrown.
+// standard error, "oszibel: [file: ]message.", and a line of the same form for each note of a
+// FileFailure. Nothing escapes, whatever was thrown.
 std::optional<std::string> failureOf(const std::function<void()> &work);
 
 } // namespace oszibel

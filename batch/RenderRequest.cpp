@@ -18,8 +18,30 @@ namespace oszibel {
 
 namespace {
 
-// Larger pictures would only fill the memory; QImage itself stops far beyond this.
+// Larger pictures would only fill the memory; QImage itself stops far beyond this. Films are
+// held to the same, and to what their players open (FilmLimits).
 constexpr int MaxPictureSide = 20000;
+
+// What --size takes, per format, as the refusal of a size says it: any picture up to
+// MaxPictureSide a side, a film also no more than its players open.
+std::string sizeLimits()
+{
+    std::string text = "erwartet BREITExHÖHE wie 1009x753, je Seite 1 bis "
+        + std::to_string(MaxPictureSide) + " Pixel; Filme höchstens";
+    const struct
+    {
+        const char *name;
+        FilmFormat format;
+    } films[] = {{"MP4", FilmFormat::Mp4}, {"WebM", FilmFormat::WebM}, {"GIF", FilmFormat::Gif}};
+    const char *separator = " ";
+    for (const auto &film : films) {
+        text += separator
+            + std::to_string(std::min(MaxPictureSide, FilmLimits::longestSide(film.format)))
+            + " als " + film.name;
+        separator = ", ";
+    }
+    return text;
+}
 
 struct OutputOption
 {
@@ -264,7 +286,8 @@ std::optional<UsageError> checkFilm(const RenderRequest &request, const FilmOpti
 // Two outputs into one file would leave only the one renamed last, and an output into the value
 // file would replace the parameters with points or pixels. The files are compared, not their
 // names: "b.bmp" and "./b.bmp", a link and its target, two hard links, two bind mounts of one
-// folder are one file each, and so are "-" and /dev/stdout.
+// folder are one file each, and so are "-" and /dev/stdout. Only a device that throws away what
+// it gets (/dev/null) may take several outputs, which lose nothing there.
 std::optional<UsageError> sameFileTwice(const RenderRequest &request)
 {
     struct Named
@@ -286,7 +309,7 @@ std::optional<UsageError> sameFileTwice(const RenderRequest &request)
                                + ") ist die Wertedatei " + request.valueFile};
         for (std::size_t b = a + 1; b < outputs.size(); ++b) {
             const Named &second = outputs[b];
-            if (first.identity == second.identity)
+            if (first.identity == second.identity && !first.identity.discardsWrites())
                 return UsageError {"Zwei Ausgaben in dieselbe Datei: " + *first.path + " ("
                                    + std::string(first.option) + ") und " + *second.path + " ("
                                    + std::string(second.option) + ")"};
@@ -350,8 +373,8 @@ CommandLineRequest parseRender(const std::vector<std::string_view> &arguments)
 
         if (option.name == "--size") {
             if (!parseSize(value, request))
-                return UsageError {"Ungültige Bildgröße: " + std::string(value)
-                                   + " (erwartet z. B. 1009x753)"};
+                return UsageError {"Ungültige Bildgröße: " + std::string(value) + " ("
+                                   + sizeLimits() + ")"};
             continue;
         }
         if (option.name == "--rate") {

@@ -24,8 +24,11 @@ public:
 };
 
 // A text as a message can show it: every control character (C0, DEL and C1) as \xNN with its
-// code, the rest as it is. A NUL from a damaged or UTF-16 file would otherwise cut the
-// message short, and a line break would split the command line's one line.
+// code, every byte that is no UTF-8 (a name in Latin-1, a raw 0x9B that an 8-bit terminal takes
+// for the start of a control sequence) and every byte of a character that turns the writing
+// direction or breaks the line as \xNN, the rest as it is. A NUL from a damaged or UTF-16 file
+// would otherwise cut the message short, and a line break would split the command line's one
+// line.
 std::string visibleText(std::string_view utf8);
 
 // A floating-point fault of the curve arithmetic.

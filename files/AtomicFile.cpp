@@ -1,21 +1,23 @@
 #include "files/AtomicFile.h"
 
+#include "files/HiddenName.h"
 #include "files/InterruptCleanup.h"
 #include "files/OutputPath.h"
 #include "files/PathParts.h"
+#include "files/SystemReason.h"
 #include "files/WriteAll.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <string>
-#include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <system_error>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -27,8 +29,7 @@ namespace {
 std::string createMessage(const std::string &path, int errnoValue, FileCreateError::Step step)
 {
     const char *verb = step == FileCreateError::Step::Write ? "write" : "create";
-    return std::string("Cannot ") + verb + " file \"" + path + "\". "
-        + std::generic_category().message(errnoValue);
+    return std::string("Cannot ") + verb + " file \"" + path + "\". " + systemReason(errnoValue);
 }
 
 [[noreturn]] void fail(const std::string &path, int errnoValue,
@@ -97,43 +98,36 @@ Target examineTarget(const std::string &givenPath)
     return target;
 }
 
-constexpr std::string_view HiddenPrefix = ".oszibel-";
-
-// ".oszibel-" and six random letters or digits, as mkstemp would make them.
-std::string hiddenName()
-{
-    static constexpr std::string_view Letters
-        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char random[6] = {};
-    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-        // Without the kernel's randomness the clock and the process still vary enough: a name
-        // that exists is only tried again.
-        const auto seed = static_cast<unsigned long long>(
-                              std::chrono::steady_clock::now().time_since_epoch().count())
-            ^ static_cast<unsigned long long>(::getpid());
-        for (std::size_t i = 0; i < sizeof random; ++i)
-            random[i] = static_cast<unsigned char>(seed >> (8 * i));
-    }
-    std::string name(HiddenPrefix);
-    for (const unsigned char r : random)
-        name += Letters[r % Letters.size()];
-    return name;
-}
-
-// Makes a new hidden name in folder with make(name), trying other names while one exists.
+// Makes a new hidden name with fresh() and make(name), trying other names while one exists.
 // 0 on success, else the errno of the last attempt.
-template<class Make>
-int makeHiddenName(const std::string &folder, std::string &name, Make &&make)
+template<class Fresh, class Make>
+int makeHiddenName(std::string &name, Fresh &&fresh, Make &&make)
 {
     constexpr int Attempts = 100;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        name = folder + "/" + hiddenName();
+        name = fresh();
         if (make(name.c_str()))
             return 0;
         if (errno != EEXIST)
             return errno;
     }
     return EEXIST;
+}
+
+// What may stand under a target's name when a file takes it: nothing, or a plain file. Anything
+// else appeared there while the work went on (the examination refused it before) and is never
+// moved or replaced: a folder is refused as a direct write refuses it, anything else as a
+// device is. 0 or that errno; exists tells whether there is a file to replace.
+int replaceable(const std::string &path, bool &exists)
+{
+    struct stat status
+    { };
+    exists = ::lstat(path.c_str(), &status) == 0;
+    if (!exists)
+        return errno == ENOENT ? 0 : errno;
+    if (S_ISDIR(status.st_mode))
+        return EISDIR;
+    return S_ISREG(status.st_mode) ? 0 : EACCES;
 }
 
 // The name under which the kernel lets anyone reach an open file, also one without a name.
@@ -153,7 +147,7 @@ public:
     {
         if (waiting == PendingFile::Waiting::UnnamedWherePossible && openUnnamed())
             return;
-        std::string pattern = folder + "/" + std::string(HiddenPrefix) + "XXXXXX";
+        std::string pattern = HiddenName::pattern(folder);
         // No interrupt may come between creating the name and watching it.
         const InterruptCleanup::Hold hold;
         m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -164,12 +158,7 @@ public:
         m_path = pattern;
         m_watch = InterruptCleanup::watch(m_path);
     }
-    ~TemporaryFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        removeName();
-    }
+    ~TemporaryFile() { discard(); }
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
 
@@ -188,9 +177,11 @@ public:
         if (m_unnamed) {
             const std::string self = descriptorPath(m_fd);
             const InterruptCleanup::Hold hold;
-            const int error = makeHiddenName(m_folder, m_path, [&self](const char *name) {
-                return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
-            });
+            const int error = makeHiddenName(
+                m_path, [this] { return HiddenName::fresh(m_folder); },
+                [&self](const char *name) {
+                    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
+                });
             if (error != 0) {
                 m_path.clear();
                 return error;
@@ -215,6 +206,15 @@ public:
         // The bytes are on the disk already: a failing close cannot lose them any more.
         ::close(fd);
         return 0;
+    }
+
+    // Gives the bytes up: the file is closed, a hidden name removed.
+    void discard()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        removeName();
     }
 
     // The name now belongs to the target.
@@ -286,12 +286,52 @@ void syncFolder(const std::string &folder)
     ::close(fd);
 }
 
+// Room for the bytes before they are written. 0 or the errno a write would have failed with.
+int reserveSpace(int fd, std::uint64_t bytes)
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && bytes > limit.rlim_cur)
+        return EFBIG;
+    if (bytes > 0) {
+        // Past the file's end, without making it longer: the writes fill the room in.
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0)
+            return 0;
+        if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
+            return errno;
+    }
+    struct statvfs space
+    { };
+    // Some network file systems do not count their blocks: nothing is known there.
+    if (::fstatvfs(fd, &space) != 0 || space.f_blocks == 0)
+        return 0;
+    // Root may use the blocks kept back for it.
+    const auto freeBlocks = ::geteuid() == 0 ? space.f_bfree : space.f_bavail;
+    const auto room = static_cast<std::uint64_t>(freeBlocks) * space.f_frsize;
+    return room == 0 || room < bytes ? ENOSPC : 0;
+}
+
 } // namespace
 
-FileCreateError::FileCreateError(const std::string &path, int errnoValue, Step step)
+std::string LeftChanged::message() const
+{
+    switch (state) {
+    case State::Replaced:
+        return "Enthält schon die neuen Daten; die alte Datei ließ sich nicht zurückholen";
+    case State::Created:
+        return "Schon neu angelegt; die Datei ließ sich nicht wieder entfernen";
+    case State::Missing:
+        break;
+    }
+    return "Fehlt jetzt; die alte Datei liegt noch unter \"" + keptAs + "\"";
+}
+
+FileCreateError::FileCreateError(const std::string &path, int errnoValue, Step step,
+                                 std::vector<LeftChanged> leftChanged)
     : ProgramError(createMessage(path, errnoValue, step))
     , m_errno(errnoValue)
     , m_path(path)
+    , m_leftChanged(std::move(leftChanged))
 { }
 
 struct PendingFile::State
@@ -302,16 +342,24 @@ struct PendingFile::State
         , folder(PathParts::of(target.path).folder)
         , temporary(folder, waiting)
     { }
+    ~State()
+    {
+        // A second link of an old file that is still in place is never worth keeping.
+        if (!keptOld.empty() && !named && !oldMovedAside)
+            dropOld();
+    }
+    State(const State &) = delete;
+    State &operator=(const State &) = delete;
 
-    // Everything that can be done before the target changes, while an interrupt still only
+    // Everything that can be done before the target changes, while a signal still only
     // removes hidden names: the file gets its hidden name, and an old target that a later file's
     // failure would have to bring back gets a second, hidden link. A new target needs neither:
     // an unnamed file takes its name directly. 0 or the errno.
     int prepare(bool keepOld)
     {
-        struct stat status
-        { };
-        const bool exists = ::lstat(target.path.c_str(), &status) == 0;
+        bool exists = false;
+        if (const int error = replaceable(target.path, exists))
+            return error;
         if (temporary.isUnnamed() && temporary.isOpen() && !exists) {
             direct = true;
             return 0;
@@ -324,7 +372,7 @@ struct PendingFile::State
     }
 
     // Puts the file in place of the target, the one step that changes it. 0 or the errno;
-    // after a failure the target is as it was.
+    // undo() then brings the target back.
     int takeName(bool keepOld)
     {
         if (direct) {
@@ -333,12 +381,15 @@ struct PendingFile::State
                 named = true;
                 return 0;
             }
-            // Someone made the target meanwhile: it is replaced as any old one is.
+            // Someone made the target meanwhile: a plain file is replaced as any old one is.
             if (error != EEXIST)
                 return error;
+            bool exists = false;
+            if (const int refused = replaceable(target.path, exists))
+                return refused;
             if (const int hidden = temporary.nameAndClose())
                 return hidden;
-            if (keepOld) {
+            if (keepOld && exists) {
                 if (const int kept = linkOldFile())
                     return kept;
             }
@@ -349,35 +400,57 @@ struct PendingFile::State
             if (const int error = stepOldAside())
                 return error;
         }
-        if (::rename(temporary.path().c_str(), target.path.c_str()) != 0) {
-            const int error = errno;
-            // A second link to the old file only has to go; one that stepped aside comes back.
-            // (A rename between two links of one file would do nothing and keep both.)
-            if (oldMovedAside)
-                putOldBack();
-            else
-                dropOld();
-            return error;
-        }
+        if (::rename(temporary.path().c_str(), target.path.c_str()) != 0)
+            return errno;
         temporary.markRenamed();
         named = true;
         return 0;
     }
 
-    // Undoes takeName for a file that took its name when a later one could not.
-    void putBack()
+    // After a failed commit: brings the target back to what it was and removes every hidden
+    // name this file made. What could not be brought back is returned.
+    std::optional<LeftChanged> undo()
     {
-        if (!named)
-            return;
-        named = false;
-        if (!keptOld.empty())
-            putOldBack();
-        else
-            ::unlink(target.path.c_str());
+        std::optional<LeftChanged> left;
+        if (!keptOld.empty()) {
+            if (!named && !oldMovedAside) {
+                // A second link; the target itself was never touched.
+                dropOld();
+            } else if (::rename(keptOld.c_str(), target.path.c_str()) == 0) {
+                // Over the new file, if that is there.
+                forgetOld();
+                named = false;
+                oldMovedAside = false;
+            } else {
+                // The old file cannot come back. An empty name at least gets the new file,
+                // and a hidden old copy goes unless it is the only file left.
+                if (!named && !temporary.path().empty()
+                    && ::rename(temporary.path().c_str(), target.path.c_str()) == 0) {
+                    temporary.markRenamed();
+                    named = true;
+                }
+                if (named) {
+                    dropOld();
+                    left = LeftChanged {givenPath, LeftChanged::State::Replaced, {}};
+                } else {
+                    // The user's only copy: no signal may remove it any more.
+                    InterruptCleanup::forget(keptOldWatch);
+                    keptOldWatch = -1;
+                    left = LeftChanged {givenPath, LeftChanged::State::Missing, keptOld};
+                }
+            }
+        } else if (named) {
+            if (::unlink(target.path.c_str()) == 0)
+                named = false;
+            else
+                left = LeftChanged {givenPath, LeftChanged::State::Created, {}};
+        }
+        temporary.discard();
+        return left;
     }
 
     // Every file is named: the old one is no longer needed. The name goes first and the watch
-    // after it, so that an interrupt between the two can at worst try to remove a name that is
+    // after it, so that a signal between the two can at worst try to remove a name that is
     // already gone.
     void dropOld()
     {
@@ -392,63 +465,66 @@ struct PendingFile::State
     std::string folder;
     TemporaryFile temporary;
     bool direct = false; // a new target that the unnamed file is linked to
-    bool named = false;
+    bool named = false; // the target holds the new bytes
     std::string keptOld; // the old target's hidden name while a group is being named
     int keptOldWatch = -1;
     bool moveOldAside = false; // no hard links here: the old file steps aside when renamed
-    bool oldMovedAside = false;
+    bool oldMovedAside = false; // the old file is under keptOld alone
 
 private:
-    // A second, hidden link to the old target, which an interrupt may remove: the target keeps
+    // A second, hidden link to the old target, which a signal may remove: the target keeps
     // its own. FAT and some network file systems have no hard links: there the old file is to
     // step aside under a hidden name when the new one takes its place.
     int linkOldFile()
     {
         const InterruptCleanup::Hold hold;
-        const int error = makeHiddenName(folder, keptOld, [this](const char *name) {
-            return ::link(target.path.c_str(), name) == 0;
-        });
+        const int error = makeHiddenName(
+            keptOld, [this] { return HiddenName::fresh(folder); },
+            [this](const char *name) { return ::link(target.path.c_str(), name) == 0; });
         if (error == 0) {
             keptOldWatch = InterruptCleanup::watch(keptOld);
             return 0;
         }
         keptOld.clear();
         if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) {
+            // A folder cannot be linked either: what appeared since prepare() is looked at once
+            // more, so that only a plain file ever steps aside.
+            bool exists = false;
+            if (const int refused = replaceable(target.path, exists))
+                return refused;
             moveOldAside = true;
             return 0;
         }
         return error;
     }
 
-    // Only while interrupts wait: an interrupt now would leave the target missing.
+    // Only while signals wait: one now would leave the target missing. The name ends in "-alt"
+    // so that a later run, which cannot tell whether the target is missing, never removes it.
     int stepOldAside()
     {
-        struct stat status
-        { };
-        if (::lstat(target.path.c_str(), &status) != 0)
+        bool exists = false;
+        if (const int refused = replaceable(target.path, exists))
+            return refused;
+        if (!exists)
             return 0;
-        const int error = makeHiddenName(folder, keptOld, [this](const char *name) {
-            struct stat existing
-            { };
-            if (::lstat(name, &existing) == 0) {
-                errno = EEXIST;
-                return false;
-            }
-            return ::rename(target.path.c_str(), name) == 0;
-        });
-        oldMovedAside = error == 0;
-        if (error != 0)
+        const int error = makeHiddenName(
+            keptOld, [this] { return HiddenName::freshSteppedAside(folder); },
+            [this](const char *name) {
+                struct stat existing
+                { };
+                if (::lstat(name, &existing) == 0) {
+                    errno = EEXIST;
+                    return false;
+                }
+                return ::rename(target.path.c_str(), name) == 0;
+            });
+        if (error != 0) {
             keptOld.clear();
-        return error;
-    }
-
-    // The old file takes the target's name again, over the new file if that is there. Should
-    // even that fail, the old file stays under its hidden name rather than be lost.
-    void putOldBack()
-    {
-        if (::rename(keptOld.c_str(), target.path.c_str()) == 0)
-            forgetOld();
-        oldMovedAside = false;
+            return error;
+        }
+        keptOldWatch = InterruptCleanup::watch(keptOld);
+        oldMovedAside = true;
+        return 0;
     }
 
     void forgetOld()
@@ -464,6 +540,9 @@ PendingFile::PendingFile(const std::string &path, Waiting waiting)
 {
     if (!m_state->temporary.isOpen())
         fail(path, m_state->temporary.openError());
+    InterruptCleanup::install();
+    // What a killed run left beside its targets goes before this one adds its own.
+    HiddenName::removeLeftovers(m_state->folder);
 }
 
 PendingFile::~PendingFile() = default;
@@ -484,6 +563,12 @@ void PendingFile::write(std::string_view bytes)
         fail(m_state->givenPath, error, FileCreateError::Step::Write);
 }
 
+void PendingFile::reserve(std::uint64_t bytes)
+{
+    if (const int error = reserveSpace(m_state->temporary.fd(), bytes))
+        fail(m_state->givenPath, error, FileCreateError::Step::Write);
+}
+
 void PendingFile::commit()
 {
     PendingFile *const self = this;
@@ -492,7 +577,7 @@ void PendingFile::commit()
 
 void PendingFile::commitTogether(std::span<PendingFile *const> files, const std::string &doneNote)
 {
-    // Until the first file takes its name, an interrupt changes nothing: the files without a
+    // Until the first file takes its name, a signal changes nothing: the files without a
     // name vanish with the process, hidden names are watched and removed.
     for (PendingFile *file : files) {
         State &state = *file->m_state;
@@ -501,26 +586,33 @@ void PendingFile::commitTogether(std::span<PendingFile *const> files, const std:
         if (::fsync(state.temporary.fd()) != 0)
             fail(state.givenPath, errno, FileCreateError::Step::Write);
     }
+    // Every file is undone, the last first, before the failure is reported.
+    const auto failAll = [files](std::size_t failing, int error) {
+        std::vector<LeftChanged> left;
+        for (std::size_t j = files.size(); j-- > 0;) {
+            if (auto changed = files[j]->m_state->undo())
+                left.insert(left.begin(), std::move(*changed));
+        }
+        throw FileCreateError(files[failing]->m_state->givenPath, error,
+                              FileCreateError::Step::Create, std::move(left));
+    };
     for (std::size_t i = 0; i < files.size(); ++i) {
         State &state = *files[i]->m_state;
         if (const int error = state.prepare(i + 1 < files.size()))
-            fail(state.givenPath, error);
+            failAll(i, error);
     }
     {
-        // From the first name to the last, interrupts wait: every file is named or put back.
+        // From the first name to the last, signals wait: every file is named or put back.
         const InterruptCleanup::Hold hold;
         for (std::size_t i = 0; i < files.size(); ++i) {
             State &state = *files[i]->m_state;
-            if (const int error = state.takeName(i + 1 < files.size())) {
-                for (std::size_t j = i; j-- > 0;)
-                    files[j]->m_state->putBack();
-                fail(state.givenPath, error);
-            }
+            if (const int error = state.takeName(i + 1 < files.size()))
+                failAll(i, error);
         }
         if (!doneNote.empty())
             InterruptCleanup::noteBeforeDying(doneNote);
     }
-    // The old files' hidden links are watched: an interrupt from here on removes them too.
+    // The old files' hidden links are watched: a signal from here on removes them too.
     for (PendingFile *file : files)
         file->m_state->dropOld();
     // Outputs side by side share their folder, which needs its names made lasting once.

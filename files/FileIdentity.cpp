@@ -5,9 +5,21 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <system_error>
 
 namespace oszibel {
+
+namespace {
+
+// The kernel's memory devices that take every write and keep nothing: /dev/null and /dev/zero.
+bool isDiscardingDevice(const struct stat &status)
+{
+    return S_ISCHR(status.st_mode)
+        && (status.st_rdev == ::makedev(1, 3) || status.st_rdev == ::makedev(1, 5));
+}
+
+} // namespace
 
 FileIdentity FileIdentity::ofDescriptor(int descriptor)
 {
@@ -18,6 +30,7 @@ FileIdentity FileIdentity::ofDescriptor(int descriptor)
         identity.m_exists = true;
         identity.m_device = status.st_dev;
         identity.m_inode = status.st_ino;
+        identity.m_discards = isDiscardingDevice(status);
         return identity;
     }
     // A descriptor that is not open: writing to it fails anyway, but two names of it are
@@ -38,6 +51,7 @@ FileIdentity FileIdentity::of(const std::string &path)
         identity.m_exists = true;
         identity.m_device = status.st_dev;
         identity.m_inode = status.st_ino;
+        identity.m_discards = isDiscardingDevice(status);
         return identity;
     }
     const PathParts parts = PathParts::of(output.path);

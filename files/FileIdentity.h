@@ -21,10 +21,15 @@ public:
 
     bool operator==(const FileIdentity &) const = default;
 
+    // Whether whatever is written there is thrown away (/dev/null), so that two outputs into it
+    // lose nothing either.
+    bool discardsWrites() const { return m_discards; }
+
 private:
     bool m_exists = false;
     dev_t m_device = 0;
     ino_t m_inode = 0;
+    bool m_discards = false;
     std::string m_place; // the name in its folder, or where even the folder is missing, the
                          // whole spelling
 };

@@ -98,12 +98,22 @@ int InOutError::codeForErrno(int errnoValue)
     return errnoValue;
 }
 
+InOutError InOutError::fromErrno(int errnoValue)
+{
+    InOutError error(codeForErrno(errnoValue));
+    error.m_errno = errnoValue;
+    return error;
+}
+
 InOutError InOutError::forPath(int errnoValue, const std::string &path)
 {
     if (errnoValue == ENOENT) {
         const auto parts = PathParts::of(path);
-        if (parts.name.empty() || !isFolder(parts.folder))
-            return InOutError(InvalidFilename);
+        if (parts.name.empty() || !isFolder(parts.folder)) {
+            InOutError error(InvalidFilename);
+            error.m_errno = errnoValue;
+            return error;
+        }
     }
     return fromErrno(errnoValue);
 }

@@ -15,6 +15,9 @@ class InOutError : public ProgramError
 public:
     explicit InOutError(int code);
     int code() const { return m_code; }
+    // The system's reason the number was made from, or 0: a caller that reports the failure in
+    // its own words (the command line names the output and the cause) takes it from here.
+    int errnoValue() const { return m_errno; }
 
     static constexpr int FileNotFound = 2;
     static constexpr int InvalidFilename = 3;
@@ -29,7 +32,7 @@ public:
     // The number for a system errno value. A system number that happens to equal one of the
     // named numbers above but means something else never borrows that number's message.
     static int codeForErrno(int errnoValue);
-    static InOutError fromErrno(int errnoValue) { return InOutError(codeForErrno(errnoValue)); }
+    static InOutError fromErrno(int errnoValue);
 
     // As fromErrno, but tells a missing file (2) from a name whose folder does not exist (3),
     // which the system reports alike as ENOENT.
@@ -37,6 +40,7 @@ public:
 
 private:
     int m_code;
+    int m_errno = 0;
 };
 
 } // namespace oszibel

@@ -14,7 +14,12 @@ namespace oszibel {
 
 namespace {
 
-constexpr std::array Signals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// Every signal whose default action ends the process, apart from the real-time ones
+// (SIGRTMIN to SIGRTMAX, numbered at run time) and SIGKILL and SIGSTOP, which no handler sees.
+constexpr std::array FixedSignals
+    = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+       SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+       SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
 // A render has a handful of outputs, a window one file at a time.
 constexpr std::size_t SlotCount = 32;
@@ -70,37 +75,83 @@ void dieOfPendingSignal()
         dieOf(signalNumber);
 }
 
-extern "C" void onInterrupt(int signalNumber)
+bool sentByThisProcess(const siginfo_t *info)
+{
+    return info != nullptr && (info->si_code == SI_USER || info->si_code == SI_TKILL)
+        && info->si_pid == ::getpid();
+}
+
+// A signal that cannot wait for the files to take their names: one the kernel raises for a
+// fault of this process (returning would run the failing instruction again), and abort(),
+// which ends the process itself once the handler returns.
+bool cannotWait(int signalNumber, const siginfo_t *info)
+{
+    switch (signalNumber) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGILL:
+    case SIGFPE:
+    case SIGTRAP:
+    case SIGSYS:
+        return info != nullptr && info->si_code > 0;
+    case SIGABRT:
+        return sentByThisProcess(info);
+    default:
+        return false;
+    }
+}
+
+extern "C" void onSignal(int signalNumber, siginfo_t *info, void *)
 {
     const int savedErrno = errno;
+    // A write past the file-size limit (ulimit -f): the kernel signals the writer as it makes
+    // the write fail with EFBIG, and that failure names the output it was for.
+    if (signalNumber == SIGXFSZ && info != nullptr && info->si_code == SI_USER
+        && info->si_pid == ::getpid()) {
+        errno = savedErrno;
+        return;
+    }
+    if (cannotWait(signalNumber, info))
+        dieOf(signalNumber);
     pendingSignal.store(signalNumber);
     if (holds.load() == 0)
         dieOfPendingSignal();
     errno = savedErrno;
 }
 
+void installHandler(int signalNumber)
+{
+    struct sigaction previous
+    { };
+    if (::sigaction(signalNumber, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL
+        || (previous.sa_flags & SA_SIGINFO) != 0)
+        return;
+    struct sigaction action
+    { };
+    action.sa_sigaction = onSignal;
+    sigemptyset(&action.sa_mask);
+    // A signal that only waits must not make the interrupted calls fail.
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    ::sigaction(signalNumber, &action, nullptr);
+}
+
 void installHandlers()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        for (const int signalNumber : Signals) {
-            struct sigaction previous
-            { };
-            if (::sigaction(signalNumber, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL
-                || (previous.sa_flags & SA_SIGINFO) != 0)
-                continue;
-            struct sigaction action
-            { };
-            action.sa_handler = onInterrupt;
-            sigemptyset(&action.sa_mask);
-            // A signal that only waits must not make the interrupted calls fail.
-            action.sa_flags = SA_RESTART;
-            ::sigaction(signalNumber, &action, nullptr);
-        }
+        for (const int signalNumber : FixedSignals)
+            installHandler(signalNumber);
+        for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
+            installHandler(signalNumber);
     });
 }
 
 } // namespace
+
+void InterruptCleanup::install()
+{
+    installHandlers();
+}
 
 int InterruptCleanup::watch(const std::string &path)
 {

@@ -1,5 +1,6 @@
 #include "files/OutputFile.h"
 
+#include "files/InterruptCleanup.h"
 #include "files/OutputPath.h"
 #include "files/WriteAll.h"
 
@@ -13,9 +14,15 @@ namespace oszibel {
 
 namespace {
 
-// The descriptor's own copy, so that closing it leaves the process's descriptor open.
+// The descriptor's own copy, so that closing it leaves the process's descriptor open. One that
+// was opened for reading only is refused before the work, not at its first write.
 int duplicate(const std::string &name, int descriptor)
 {
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0)
+        throw FileCreateError(name, errno);
+    if ((flags & O_ACCMODE) == O_RDONLY)
+        throw FileCreateError(name, EBADF);
     const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
     if (copy < 0)
         throw FileCreateError(name, errno);
@@ -48,12 +55,16 @@ OutputFile::OutputFile(const std::string &name)
 {
     if (m_stream < 0)
         m_pending = std::make_unique<PendingFile>(name);
+    // A stream too may be a file that a shell redirected, with a size limit.
+    InterruptCleanup::install();
 }
 
 OutputFile::OutputFile(const std::string &name, int descriptor)
     : m_name(name)
     , m_stream(duplicate(name, descriptor))
-{ }
+{
+    InterruptCleanup::install();
+}
 
 OutputFile::~OutputFile()
 {
@@ -74,6 +85,12 @@ void OutputFile::write(std::string_view bytes)
     }
     if (const int error = writeAll(m_stream, bytes))
         throw FileCreateError(m_name, error, FileCreateError::Step::Write);
+}
+
+void OutputFile::reserve(std::uint64_t bytes)
+{
+    if (m_pending)
+        m_pending->reserve(bytes);
 }
 
 void OutputFile::writeAt(std::uint64_t offset, std::string_view bytes)

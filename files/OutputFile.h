@@ -41,6 +41,9 @@ public:
 
     // Appends the bytes; throws FileCreateError ("Cannot write file") naming the output.
     void write(std::string_view bytes);
+    // Makes room for at least `bytes` in a pending file before the work, or refuses the output
+    // (PendingFile::reserve); a stream takes what comes.
+    void reserve(std::uint64_t bytes);
     // Writes the bytes at an offset of a pending file, as a header filled in at the end.
     void writeAt(std::uint64_t offset, std::string_view bytes);
 

@@ -120,6 +120,11 @@ int FilmLimits::encoderThreads(FilmFormat format, int width, int height,
     return threads;
 }
 
+int FilmLimits::longestSide(FilmFormat format)
+{
+    return playerLimit(format).side;
+}
+
 std::optional<std::string> FilmLimits::refusal(FilmFormat format, int width, int height,
                                                unsigned makerBytesPerPixel)
 {

@@ -36,6 +36,9 @@ public:
     static std::optional<std::string> refusal(FilmFormat format, int width, int height,
                                               unsigned makerBytesPerPixel);
 
+    // The longest side in pixels that the format's players open.
+    static int longestSide(FilmFormat format);
+
     // The encoder threads for such a film: 0 lets the encoder take as many as it likes, which
     // keeps within the budget; otherwise the most that do.
     static int encoderThreads(FilmFormat format, int width, int height,

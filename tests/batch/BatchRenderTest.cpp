@@ -407,20 +407,20 @@ TEST_F(BatchRenderTest, FailuresExplainThemselvesAndLeaveNoFile)
          QStringList {"render", "gut.osz", "--wave", "k.wav", "--points", "p.txt", "--picture",
                       "fehlt/b.png"},
          1,
-         "oszibel: fehlt/b.png: Cannot create file \"fehlt/b.png\". No such file or "
-         "directory.\n"},
+         "oszibel: fehlt/b.png: Cannot create file \"fehlt/b.png\". Datei oder Ordner nicht "
+         "vorhanden (No such file or directory).\n"},
         {"unwritable wave",
          QStringList {"render", "gut.osz", "--picture", "b.png", "--points", "p.txt", "--wave",
                       "fehlt/k.wav"},
          1,
-         "oszibel: fehlt/k.wav: Cannot create file \"fehlt/k.wav\". No such file or "
-         "directory.\n"},
+         "oszibel: fehlt/k.wav: Cannot create file \"fehlt/k.wav\". Datei oder Ordner nicht "
+         "vorhanden (No such file or directory).\n"},
         {"unwritable points",
          QStringList {"render", "gut.osz", "--picture", "b.png", "--wave", "k.wav", "--points",
                       "fehlt/p.txt"},
          1,
-         "oszibel: fehlt/p.txt: Cannot create file \"fehlt/p.txt\". No such file or "
-         "directory.\n"},
+         "oszibel: fehlt/p.txt: Cannot create file \"fehlt/p.txt\". Datei oder Ordner nicht "
+         "vorhanden (No such file or directory).\n"},
         // The longest scope has 1073741814 frames (5592.40528125 s at 192000 per second): 4 GiB
         // and 4 bytes, whose RIFF size (the file's less 8) still fits 32 bits.
         {"a scope one frame beyond 4 GiB",
@@ -617,7 +617,8 @@ TEST_F(BatchRenderTest, AFailureAnywhereLeavesEveryOutputAsItWas)
                     switch (place.place) {
                     case Place::MissingFolder:
                         failingFile = "fehlt/" + failingFile;
-                        expected = expected.arg(failingFile) + "No such file or directory.\n";
+                        expected = expected.arg(failingFile)
+                            + "Datei oder Ordner nicht vorhanden (No such file or directory).\n";
                         break;
                     case Place::WriteProtected:
                         writeFile(failing.file, "old protected");
@@ -625,7 +626,8 @@ TEST_F(BatchRenderTest, AFailureAnywhereLeavesEveryOutputAsItWas)
                                               QFileDevice::ReadOwner | QFileDevice::ReadGroup
                                                   | QFileDevice::ReadOther);
                         setup.unprivileged = true;
-                        expected = expected.arg(failingFile) + "Permission denied.\n";
+                        expected = expected.arg(failingFile)
+                            + "Zugriff verweigert (Permission denied).\n";
                         break;
                     case Place::Computing:
                         valueFilePath = "fehler.osz";
@@ -633,7 +635,9 @@ TEST_F(BatchRenderTest, AFailureAnywhereLeavesEveryOutputAsItWas)
                         break;
                     case Place::Commit:
                         setup.failingRename = failing.file;
-                        expected = expected.arg(failingFile) + "Input/output error.\n";
+                        expected = expected.arg(failingFile)
+                            + "Der Datenträger meldet einen Ein-/Ausgabefehler (Input/output "
+                              "error).\n";
                         break;
                     }
                     const std::map<QString, std::string> before = folderContents(folder.path());

@@ -15,7 +15,8 @@ namespace {
 
 // Whatever a render throws ends the command with one line on standard error: the program's own
 // failures after the file they concern, everything else, a thread that cannot start or a
-// missing character-set converter, as it is.
+// missing character-set converter, as it is. Outputs that a failure left changed get a line
+// each.
 TEST(FailureReport, EveryFailureBecomesOneLineNamingItsFile)
 {
     const std::system_error noThread(
@@ -37,6 +38,15 @@ TEST(FailureReport, EveryFailureBecomesOneLineNamingItsFile)
              });
          },
          "oszibel: fehlt/bild.png: Cannot create file.\n"},
+        {"outputs that could not be put back, each on a line of its own",
+         [] {
+             throw FileFailure("c.wav", "Cannot create file \"c.wav\". Kaputt",
+                               {{"a.png", "Enthält schon die neuen Daten"},
+                                {"b\x1B[2J.txt", "Schon neu angelegt"}});
+         },
+         "oszibel: c.wav: Cannot create file \"c.wav\". Kaputt.\n"
+         "oszibel: a.png: Enthält schon die neuen Daten.\n"
+         "oszibel: b\\x1B[2J.txt: Schon neu angelegt.\n"},
         {"memory running out while a file is made",
          [] { workOnFile("bild.png", [] { throw std::bad_alloc(); }); },
          "oszibel: bild.png: Out of memory.\n"},

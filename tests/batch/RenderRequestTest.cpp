@@ -16,6 +16,10 @@ CommandLineRequest parse(std::vector<const char *> arguments)
     return parseCommandLine(static_cast<int>(arguments.size()), arguments.data());
 }
 
+// What a refused size says: the limit of every format, so that nobody has to try them out.
+const std::string SizeLimits = " (erwartet BREITExHÖHE wie 1009x753, je Seite 1 bis 20000 Pixel; "
+                               "Filme höchstens 16384 als MP4, 16384 als WebM, 20000 als GIF)";
+
 TEST(RenderRequest, OutputsAndSizeInEitherSpelling)
 {
     const auto request = parse({"render", "werte.osz", "--picture", "bild.png", "--wave=klang.wav",
@@ -52,7 +56,7 @@ TEST(RenderRequest, CommandLinesThatMakeNoSense)
     {
         const char *name;
         std::vector<const char *> arguments;
-        const char *message;
+        std::string message;
     } cases[] = {
         {"unknown command", {"male", "w.osz"}, "Unbekannter Befehl: male"},
         {"no value file", {"render", "--picture", "b.png"}, "Keine Wertedatei angegeben"},
@@ -84,16 +88,16 @@ TEST(RenderRequest, CommandLinesThatMakeNoSense)
          "Zwei Ausgaben in dieselbe Datei: x (--picture) und x (--points)"},
         {"size without x",
          {"render", "w.osz", "--picture", "b.png", "--size", "1009"},
-         "Ungültige Bildgröße: 1009 (erwartet z. B. 1009x753)"},
+         "Ungültige Bildgröße: 1009" + SizeLimits},
         {"size zero",
          {"render", "w.osz", "--picture", "b.png", "--size", "0x10"},
-         "Ungültige Bildgröße: 0x10 (erwartet z. B. 1009x753)"},
+         "Ungültige Bildgröße: 0x10" + SizeLimits},
         {"size too large",
          {"render", "w.osz", "--picture", "b.png", "--size", "100000x10"},
-         "Ungültige Bildgröße: 100000x10 (erwartet z. B. 1009x753)"},
+         "Ungültige Bildgröße: 100000x10" + SizeLimits},
         {"size with junk",
          {"render", "w.osz", "--picture", "b.png", "--size", "10x10px"},
-         "Ungültige Bildgröße: 10x10px (erwartet z. B. 1009x753)"},
+         "Ungültige Bildgröße: 10x10px" + SizeLimits},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,7 +139,7 @@ TEST(RenderRequest, SizeSpellingsAndBounds)
         if (c.width == 0) {
             ASSERT_TRUE(std::holds_alternative<UsageError>(request));
             EXPECT_EQ(std::get<UsageError>(request).message,
-                      "Ungültige Bildgröße: " + std::string(c.size) + " (erwartet z. B. 1009x753)");
+                      "Ungültige Bildgröße: " + std::string(c.size) + SizeLimits);
             continue;
         }
         ASSERT_TRUE(std::holds_alternative<RenderRequest>(request))
@@ -160,6 +164,7 @@ TEST(RenderRequest, TheSameFileTwiceIsRefusedHoweverItIsNamed)
     std::filesystem::create_symlink(in("sub"), in("sub-link"));
     std::filesystem::create_hard_link(in("alt.bmp"), in("hard.bmp"));
     std::filesystem::create_symlink(in("w.osz"), in("w-link.osz"));
+    std::filesystem::create_symlink("/dev/null", in("null-link"));
     const std::string valueFile = in("w.osz");
     const struct
     {
@@ -196,6 +201,12 @@ TEST(RenderRequest, TheSameFileTwiceIsRefusedHoweverItIsNamed)
         {"the value file through a link",
          {"--scope", in("w-link.osz")},
          "Die Ausgabe " + in("w-link.osz") + " (--scope) ist die Wertedatei " + valueFile},
+        {"/dev/null twice, which keeps nothing of either",
+         {"--points", "/dev/null", "--wave", "/dev/null", "--scope", in("null-link")},
+         ""},
+        {"/dev/full twice, which keeps nothing either but fails each",
+         {"--points", "/dev/full", "--wave", "/dev/full"},
+         "Zwei Ausgaben in dieselbe Datei: /dev/full (--wave) und /dev/full (--points)"},
         {"four different files",
          {"--picture", in("link.bmp"), "--points", in("sub/alt.bmp"), "--wave", in("w.wav"),
           "--scope", in("sub-link/w.wav")},

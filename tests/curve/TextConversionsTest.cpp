@@ -110,6 +110,16 @@ TEST(ConversionMessages, ShowControlCharactersAsCodesAndKeepTheWholeText)
         {"a C1 code from an unassigned byte", "1\u0081", "1\\x81"},
         {"the last C1 code", "\u009F", "\\x9F"},
         {"letters beyond ASCII stay", "Grün\u00A0€", "Grün\u00A0€"},
+        {"a letter of four bytes stays", "\U0001D11E", "\U0001D11E"},
+        {"a raw 0x9B, a control sequence on an 8-bit terminal", "a\x9B[2J", "a\\x9B[2J"},
+        {"Latin-1, no UTF-8", "Gr\xFCn", "Gr\\xFCn"},
+        {"a lone continuation byte", "1\x80", "1\\x80"},
+        {"a sequence cut short", "\xE2\x82", "\\xE2\\x82"},
+        {"an overlong slash", "\xC0\xAF", "\\xC0\\xAF"},
+        {"a surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+        {"a right-to-left override", "a\u202Eb", "a\\xE2\\x80\\xAEb"},
+        {"the line separator", "\u2028", "\\xE2\\x80\\xA8"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -351,8 +361,9 @@ TEST(TextToFloat, RejectsEveryOtherText)
     };
     for (const RejectedFloatCase &row : cases) {
         SCOPED_TRACE(row.name);
+        // The half separator is no UTF-8: the message shows it as its code.
         EXPECT_EQ(conversionMessage([&] { textToFloat(row.text, row.separator); }),
-                  floatMessage(row.text));
+                  floatMessage(visibleText(row.text)));
     }
 }
 

@@ -1,8 +1,9 @@
 #include "files/AtomicFile.h"
+#include "files/SystemReason.h"
 #include "tests/support/TestFiles.h"
 
 #include <cerrno>
-#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -133,7 +134,7 @@ TEST_F(AtomicFileTest, RefusesWhatCannotBeAFile)
         } catch (const FileCreateError &error) {
             EXPECT_EQ(error.errnoValue(), c.errnoValue);
             EXPECT_EQ(error.what(),
-                      "Cannot create file \"" + c.path + "\". " + std::strerror(c.errnoValue));
+                      "Cannot create file \"" + c.path + "\". " + systemReason(c.errnoValue));
         }
     }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
@@ -153,7 +154,7 @@ TEST_F(AtomicFileTest, MessageNamesTheFileAndTheReason)
     } catch (const FileCreateError &error) {
         EXPECT_EQ(error.what(),
                   "Cannot create file \"" + folder.path("missing/Werte.osz")
-                      + "\". No such file or directory");
+                      + "\". Datei oder Ordner nicht vorhanden (No such file or directory)");
     }
 }
 
@@ -180,24 +181,27 @@ TEST_F(AtomicFileTest, WriteProtectedFileIsRefusedAndKept)
     EXPECT_EQ(folder.names(), std::vector<std::string> {"protected.osz"});
 }
 
-// The file size limit makes the write fail halfway, as a full disk would.
+// The file size limit (ulimit -f) makes the write fail halfway, as a full disk would. The
+// kernel's SIGXFSZ ends nothing, also before any hidden name was watched: the failure is the
+// file's and says so.
 TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFileWholeAndCleansUp)
 {
     const std::string path = folder.path("Werte.osz");
     const std::string old = "old content\r\n";
     writeBytes(path, old);
     const auto writeBeyondTheLimit = [&path] {
-        std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit {4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         try {
             writeFileAtomically(path, std::string(100'000, 'n'));
         } catch (const FileCreateError &error) {
+            std::fprintf(stderr, "%s\n", error.what());
             std::_Exit(error.errnoValue() == EFBIG ? 0 : 1);
         }
         std::_Exit(2);
     };
-    EXPECT_EXIT(writeBeyondTheLimit(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(writeBeyondTheLimit(), ::testing::ExitedWithCode(0),
+                "Cannot write file .*Werte.osz.*\\(File too large\\)");
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(folder.names(), std::vector<std::string> {"Werte.osz"});
 }
@@ -262,7 +266,7 @@ TEST_F(AtomicFileTest, UncommittedPendingFileLeavesNothingAndKeepsTheOldFile)
 }
 
 // What a kill can leave: nothing at all while the bytes wait without a name. Only the named
-// way shows a hidden file, and only it needs the signal handler.
+// way shows a hidden file.
 TEST_F(AtomicFileTest, WaitingBytesHaveNoNameWhereTheFileSystemAllows)
 {
     const std::string target = folder.path("klang.wav");

@@ -1,4 +1,5 @@
 #include "files/InOutError.h"
+#include "files/SystemReason.h"
 #include "tests/support/TestFiles.h"
 
 #include <cerrno>
@@ -40,6 +41,29 @@ TEST(InOutError, SystemReasonsGetTheClassicNumbersAndMessages)
         const InOutError error = InOutError::fromErrno(c.errnoValue);
         EXPECT_EQ(error.code(), c.code);
         EXPECT_EQ(error.what(), c.message);
+        EXPECT_EQ(error.errnoValue(), c.errnoValue) << "for a caller with words of its own";
+    }
+}
+
+// The words of every message about a file: German, then the system's own English words, the
+// same whatever the locale; a full disk has one text.
+TEST(SystemReason, SaysInGermanWhatHappened)
+{
+    const std::pair<int, const char *> cases[] = {
+        {EPIPE, "Die Leitung ist unterbrochen (Broken pipe)"},
+        {EBADF, "Die Ausgabe ist nicht zum Schreiben geöffnet (Bad file descriptor)"},
+        {ENOSPC, "Der Datenträger ist voll (No space left on device)"},
+        {EFBIG, "Die Datei wäre größer, als die Grenze für Dateigrößen erlaubt (File too large)"},
+        {ENOENT, "Datei oder Ordner nicht vorhanden (No such file or directory)"},
+        {EIO, "Der Datenträger meldet einen Ein-/Ausgabefehler (Input/output error)"},
+        {ENOTCONN,
+         "Das Dateisystem ist nicht mehr verbunden (Transport endpoint is not connected)"},
+        {ENETDOWN, "Systemfehler 100 (Network is down)"},
+        {9999, "Systemfehler 9999 (Unknown error)"},
+    };
+    for (const auto &[errnoValue, reason] : cases) {
+        SCOPED_TRACE(errnoValue);
+        EXPECT_EQ(systemReason(errnoValue), reason);
     }
 }
 

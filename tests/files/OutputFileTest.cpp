@@ -1,6 +1,7 @@
 #include "files/OutputFile.h"
 
 #include "files/FileIdentity.h"
+#include "files/SystemReason.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/TestFiles.h"
 
@@ -172,7 +173,9 @@ TEST(OutputFile, AFailingWriteSaysWrite)
         ADD_FAILURE() << "the full device took the bytes";
     } catch (const FileCreateError &error) {
         EXPECT_EQ(error.errnoValue(), ENOSPC);
-        EXPECT_STREQ(error.what(), "Cannot write file \"/dev/full\". No space left on device");
+        EXPECT_STREQ(error.what(),
+                     "Cannot write file \"/dev/full\". Der Datenträger ist voll "
+                     "(No space left on device)");
     }
 }
 
@@ -180,6 +183,9 @@ TEST(OutputFile, WhatCannotBeWrittenIsRefusedWhenOpened)
 {
     TestFolder folder;
     std::filesystem::create_directory(folder.path("sub"));
+    writeBytes(folder.path("lesen.txt"), "read only");
+    const int readOnly = ::open(folder.path("lesen.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(readOnly, 0);
     const struct
     {
         const char *name;
@@ -189,6 +195,8 @@ TEST(OutputFile, WhatCannotBeWrittenIsRefusedWhenOpened)
         {"a folder", folder.path("sub"), EISDIR},
         {"a missing folder", folder.path("fehlt/x.txt"), ENOENT},
         {"a descriptor that is not open", "/dev/fd/999", EBADF},
+        // Found before the work, not at its first write.
+        {"a descriptor open for reading only", "/dev/fd/" + std::to_string(readOnly), EBADF},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,9 +206,10 @@ TEST(OutputFile, WhatCannotBeWrittenIsRefusedWhenOpened)
         } catch (const FileCreateError &error) {
             EXPECT_EQ(error.errnoValue(), c.errnoValue);
             EXPECT_EQ(std::string(error.what()),
-                      "Cannot create file \"" + c.path + "\". " + std::strerror(c.errnoValue));
+                      "Cannot create file \"" + c.path + "\". " + systemReason(c.errnoValue));
         }
     }
+    ::close(readOnly);
 }
 
 // The process's own descriptors are one file under each of their names, and the file they are

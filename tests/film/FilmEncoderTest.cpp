@@ -262,7 +262,9 @@ TEST(FilmEncoder, FailuresSayWhatWentWrong)
         ADD_FAILURE() << "a film was written to a full device";
     } catch (const FileCreateError &error) {
         EXPECT_EQ(error.errnoValue(), ENOSPC);
-        EXPECT_STREQ(error.what(), "Cannot write file \"voll.mp4\". No space left on device");
+        EXPECT_STREQ(error.what(),
+                     "Cannot write file \"voll.mp4\". Der Datenträger ist voll "
+                     "(No space left on device)");
     }
     ::close(full);
 

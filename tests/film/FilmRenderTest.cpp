@@ -369,7 +369,8 @@ TEST_F(FilmRender, AFailedFilmLeavesNoFileAndNamesItsCause)
         {"a missing folder is the film's",
          {"werte.osz", "--video", "fehlt/f.webm", "--picture", "b.png", "--size", "64x48"},
          1,
-         "oszibel: fehlt/f.webm: Cannot create file \"fehlt/f.webm\". No such file or directory."},
+         "oszibel: fehlt/f.webm: Cannot create file \"fehlt/f.webm\". Datei oder Ordner nicht "
+         "vorhanden (No such file or directory)."},
         {"a refused request computes nothing",
          {"werte.osz", "--video", "f.gif", "--fps", "120", "--picture", "b.png"},
          2,
